@@ -1,0 +1,62 @@
+#include "page/app.h"
+
+#include "page/layout.h"
+#include "page/route.h"
+#include "page/tab.h"
+#include "tools/context.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setWindowTitle(QString());
+    auto* host = new QWidget(this);
+    host->setObjectName(QStringLiteral("windowHost"));
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(host);
+    Router::instance().setHost(host);
+    m_tabPage = new TabPage(host);
+    layout->addWidget(m_tabPage);
+}
+
+void MainWindow::prepare()
+{
+    if (!isFullScreen() && (isMaximized() || isMinimized())) {
+        showNormal();
+        hide();
+    }
+    resize(initialSize);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.topLeft() + QPoint((area.width() - width()) / 2, (area.height() - height()) / 2));
+    }
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    if (isMinimized()) {
+        showNormal();
+    }
+    show();
+    raise();
+    activateWindow();
+    setMinimumSize(minimumWindowSize);
+}
+
+void MyApp::registerPages()
+{
+    Router& router = Router::instance();
+    Q_UNUSED(router);
+}
+
+MyApp::MyApp()
+{
+    // Messages from the logic are shown in the shared dialogs.
+    setErrorReporter([](QObject* page, const QString& message) { showErrDialog(qobject_cast<QWidget*>(page), message); });
+    setInfoReporter([](QObject* page, const QString& text) { updateDialog(qobject_cast<QWidget*>(page), text); });
+    registerPages();
+    m_window = std::make_unique<MainWindow>();
+    m_window->prepare();
+}

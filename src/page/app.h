@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QMainWindow>
+
+class TabPage;
+
+// The one frameless window. Its content is the host over which pages and dialogs are laid.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr QSize initialSize { 1280, 720 };
+    static constexpr QSize minimumWindowSize { 800, 600 };
+
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    // Brings the window to normal, sizes it, centres it on the primary screen's work area, hides the
+    // system title bar, shows and focuses it, and sets the minimum size.
+    void prepare();
+
+    TabPage* tabPage() const { return m_tabPage; }
+
+private:
+    TabPage* m_tabPage = nullptr;
+};
+
+// The application object: the theme, the named pages and the initial page "/tab".
+class MyApp {
+public:
+    MyApp();
+    MainWindow* window() const { return m_window.get(); }
+
+    static void registerPages();
+
+private:
+    std::unique_ptr<MainWindow> m_window;
+};

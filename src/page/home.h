@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QWidget>
+
+class HomePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit HomePage(QWidget* parent = nullptr);
+};

@@ -1,0 +1,324 @@
+#include "page/layout.h"
+
+#include "page/route.h"
+#include "theme/themedata.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+// A dialog over a dimmed window: a click on the dimmed part closes it like "确定".
+class DialogLayer : public Layer {
+public:
+    explicit DialogLayer(QWidget* host)
+        : Layer(host)
+    {
+        setObjectName(QStringLiteral("dialogBarrier"));
+        frame = new QWidget(this);
+        frame->setObjectName(QStringLiteral("dialogFrame"));
+        frame->setAttribute(Qt::WA_StyledBackground);
+        auto* outer = new QVBoxLayout(this);
+        outer->addStretch();
+        auto* row = new QHBoxLayout;
+        row->addStretch();
+        row->addWidget(frame);
+        row->addStretch();
+        outer->addLayout(row);
+        outer->addStretch();
+    }
+
+    QWidget* frame;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * 0.54)));
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (!frame->geometry().contains(event->position().toPoint()) && Router::instance().top() == this) {
+            Router::instance().back();
+        }
+        event->accept();
+    }
+};
+
+// The frame shared by the error, information and command-result dialogs.
+struct InfoDialog {
+    DialogLayer* layer;
+    QLabel* text;
+};
+
+InfoDialog buildInfoDialog(const QString& text)
+{
+    Router& router = Router::instance();
+    auto* layer = new DialogLayer(router.host());
+    auto* layout = new QVBoxLayout(layer->frame);
+    layout->setContentsMargins(24, 14, 24, 14);
+
+    auto* title = new QLabel(QStringLiteral("当前信息"));
+    title->setObjectName(QStringLiteral("dialogTitle"));
+    title->setFont(themeFont(18));
+    title->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(title);
+
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("dialogTextBox"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(10, 10, 10, 10);
+    auto* label = new QLabel(text);
+    label->setObjectName(QStringLiteral("dialogText"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setContextMenuPolicy(Qt::DefaultContextMenu);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(label);
+    scroll->setObjectName(QStringLiteral("dialogScroll"));
+    boxLayout->addWidget(scroll);
+    layout->addWidget(box, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok = new QPushButton(QStringLiteral("确定"));
+    ok->setObjectName(QStringLiteral("dialogOk"));
+    QObject::connect(ok, &QPushButton::clicked, &router, &Router::back);
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+
+    // Wide enough to read, never taller than the window.
+    const QSize hostSize = router.host() ? router.host()->size() : QSize(1280, 720);
+    layer->frame->setMinimumWidth(qMin(560, hostSize.width() - 40));
+    layer->frame->setMaximumSize(qMax(320, hostSize.width() - 80), qMax(200, hostSize.height() - 80));
+    label->setMinimumWidth(qMin(480, hostSize.width() - 120));
+    scroll->setMinimumHeight(qMin(label->heightForWidth(480) + 4, qMax(60, hostSize.height() - 280)));
+    return { layer, label };
+}
+
+void showInfo(const QString& text)
+{
+    InfoDialog dialog = buildInfoDialog(text);
+    Router::instance().pushLayer(dialog.layer);
+}
+
+QCoro::Task<void> followOperation(QPointer<QLabel> label, QCoro::Task<QString> operation)
+{
+    QString shown;
+    try {
+        shown = co_await std::move(operation);
+    } catch (const std::exception& error) {
+        shown = errorPrefix + QString::fromUtf8(error.what());
+    } catch (...) {
+        shown = errorPrefix + QStringLiteral("unknown error");
+    }
+    // The dialog may have been closed meanwhile; the outcome is then dropped.
+    if (label) {
+        label->setText(shown);
+        if (auto* scroll = qobject_cast<QScrollArea*>(label->parentWidget() ? label->parentWidget()->parentWidget()
+                                                                                 : nullptr)) {
+            const QSize hostSize = Router::instance().host() ? Router::instance().host()->size() : QSize(1280, 720);
+            scroll->setMinimumHeight(
+                qMin(label->heightForWidth(label->width() > 0 ? label->width() : 480) + 4,
+                    qMax(60, hostSize.height() - 280)));
+        }
+    }
+}
+
+} // namespace
+
+void showErrDialog(QWidget*, const QString& message) { showInfo(errorPrefix + message); }
+
+void updateDialog(QWidget*, const QString& text) { showInfo(text); }
+
+void showDialogFuture(QWidget*, QCoro::Task<QString> operation)
+{
+    InfoDialog dialog = buildInfoDialog(runningText);
+    Router::instance().pushLayer(dialog.layer);
+    followOperation(QPointer<QLabel>(dialog.text), std::move(operation));
+}
+
+void confirmDeleteDialog(QWidget*, std::function<void()> onConfirm)
+{
+    Router& router = Router::instance();
+    auto* layer = new DialogLayer(router.host());
+    layer->frame->setObjectName(QStringLiteral("confirmFrame"));
+    const ColorScheme& c = themeColors();
+    layer->frame->setStyleSheet(
+        QStringLiteral("#confirmFrame { background: %1; border-radius: 20px; }").arg(c.dialogBackground.name()));
+    auto* layout = new QVBoxLayout(layer->frame);
+    layout->setContentsMargins(8, 8, 8, 8);
+    auto* title = new QLabel(QStringLiteral("确认删除"));
+    title->setFont(themeFont(18));
+    title->setAlignment(Qt::AlignCenter);
+    title->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(title);
+    auto* text = new QLabel(QStringLiteral("点击确定删除,取消返回"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setContentsMargins(8, 8, 8, 0);
+    layout->addWidget(text);
+    layout->addSpacing(16);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch();
+    auto* cancel = new QPushButton(QStringLiteral("取消"));
+    cancel->setObjectName(QStringLiteral("confirmCancel"));
+    cancel->setStyleSheet(QStringLiteral("QPushButton { border: 2px solid %1; color: %1; border-radius: 16px; "
+                                         "padding: 8px 10px; }")
+                              .arg(c.secondary.name()));
+    auto* ok = new QPushButton(QStringLiteral("确定"));
+    ok->setObjectName(QStringLiteral("confirmOk"));
+    ok->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 16px; "
+                                     "padding: 8px 14px; }")
+                          .arg(c.secondary.name(), c.surface.name()));
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    layout->addSpacing(8);
+    layer->frame->setMinimumWidth(280);
+    QObject::connect(cancel, &QPushButton::clicked, &router, &Router::back);
+    QObject::connect(ok, &QPushButton::clicked, layer, [onConfirm]() { onConfirm(); });
+    router.pushLayer(layer);
+}
+
+KeepAliveWrapper::KeepAliveWrapper(std::function<QWidget*()> child, bool keepAlive, QWidget* parent)
+    : QWidget(parent)
+    , m_factory(std::move(child))
+    , m_keepAlive(keepAlive)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void KeepAliveWrapper::showEvent(QShowEvent* event)
+{
+    if (!m_child && m_factory) {
+        m_child = m_factory();
+        layout()->addWidget(m_child);
+    }
+    QWidget::showEvent(event);
+}
+
+namespace {
+QWidget* transparentContent(QLayout* layout)
+{
+    auto* content = new QWidget;
+    content->setLayout(layout);
+    return content;
+}
+} // namespace
+
+ScrollRow::ScrollRow(const QList<QWidget*>& children, QMargins padding, Qt::Alignment mainAxisAlignment, QWidget* parent)
+    : QScrollArea(parent)
+{
+    auto* layout = new QHBoxLayout;
+    layout->setContentsMargins(padding);
+    layout->setSpacing(0);
+    layout->setAlignment(mainAxisAlignment | Qt::AlignTop);
+    for (QWidget* child : children) {
+        layout->addWidget(child, 0, Qt::AlignTop);
+    }
+    if (mainAxisAlignment & Qt::AlignLeft) {
+        layout->addStretch();
+    }
+    setWidget(transparentContent(layout));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize ScrollRow::sizeHint() const
+{
+    QSize content = widget() ? widget()->sizeHint() : QSize();
+    return { content.width(), content.height() + horizontalScrollBar()->sizeHint().height() };
+}
+
+QSize ScrollRow::minimumSizeHint() const { return { 0, sizeHint().height() }; }
+
+ScrollColumn::ScrollColumn(const QList<QWidget*>& children, QMargins padding, QWidget* parent)
+    : QScrollArea(parent)
+{
+    auto* layout = new QVBoxLayout;
+    layout->setContentsMargins(padding);
+    layout->setSpacing(0);
+    for (QWidget* child : children) {
+        layout->addWidget(child);
+    }
+    layout->addStretch();
+    setWidget(transparentContent(layout));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+QRectF FullWidthTrackShape::getPreferredRect(const QRectF& parentBox, qreal trackHeight, QPointF offset, bool, bool)
+{
+    return QRectF(offset.x(), offset.y() + (parentBox.height() - trackHeight) / 2, parentBox.width(), trackHeight);
+}
+
+QLabel* panelTitle(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("panelTitle"));
+    QFont font = themeFont(16);
+    font.setWeight(QFont::Medium);
+    label->setFont(font);
+    return label;
+}
+
+LogoMark::LogoMark(int size, QWidget* parent)
+    : QWidget(parent)
+    , m_size(size)
+{
+    setFixedSize(size, size);
+}
+
+void LogoMark::paintEvent(QPaintEvent*)
+{
+    // A rounded square in the primary colour holding a stylised "V" of two strokes over a network of
+    // three nodes.
+    const ColorScheme& c = themeColors();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = qMin(width(), height());
+    QRectF box(0, 0, s, s);
+    QPainterPath path;
+    path.addRoundedRect(box.adjusted(1, 1, -1, -1), s * 0.22, s * 0.22);
+    p.fillPath(path, c.primary);
+    QPen pen(c.onPrimary, s * 0.09, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    const QPointF left(s * 0.25, s * 0.28), bottom(s * 0.5, s * 0.74), right(s * 0.75, s * 0.28);
+    p.drawPolyline(QList<QPointF> { left, bottom, right });
+    p.setPen(Qt::NoPen);
+    p.setBrush(c.primaryContainer);
+    for (const QPointF& node : { left, bottom, right }) {
+        p.drawEllipse(node, s * 0.075, s * 0.075);
+    }
+}
+
+QWidget* twoColumns(QWidget* left, QWidget* right, QWidget* parent)
+{
+    auto* page = new QWidget(parent);
+    auto* layout = new QHBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(left, 1);
+    layout->addWidget(right, 1);
+    return page;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QMargins>
+#include <QRectF>
+#include <QScrollArea>
+#include <QString>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
+class QLabel;
+
+// Shared modal dialogs. Each is laid over the window behind a black barrier at 54 %, closes on a
+// click on that barrier, and returns at once. `context` is the page asking (may be null).
+
+// "发生错误: " followed by the message.
+void showErrDialog(QWidget* context, const QString& message);
+
+// The text as it is.
+void updateDialog(QWidget* context, const QString& text);
+
+// Follows an operation that is already running: its running text, then its value in a scrolling
+// area, or "发生错误: " and the error. Closing neither waits for nor cancels it.
+void showDialogFuture(QWidget* context, QCoro::Task<QString> operation);
+
+// "确认删除": "取消" closes it; "确定" runs onConfirm, which closes it through Router::back().
+void confirmDeleteDialog(QWidget* context, std::function<void()> onConfirm);
+
+// Texts of the command-result dialog.
+inline const QString runningText = QStringLiteral("执行中，等待结果.......");
+inline const QString errorPrefix = QStringLiteral("发生错误: ");
+
+// Keeps a tab page alive with its state while the tab is hidden; the page is made the first time
+// it is shown.
+class KeepAliveWrapper : public QWidget {
+    Q_OBJECT
+public:
+    KeepAliveWrapper(std::function<QWidget*()> child, bool keepAlive = true, QWidget* parent = nullptr);
+    QWidget* child() const { return m_child; }
+    bool keepAlive() const { return m_keepAlive; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::function<QWidget*()> m_factory;
+    QWidget* m_child = nullptr;
+    bool m_keepAlive;
+};
+
+// Panels side by side from the start, scrolling sideways when wider than the space.
+class ScrollRow : public QScrollArea {
+    Q_OBJECT
+public:
+    ScrollRow(const QList<QWidget*>& children, QMargins padding = {}, Qt::Alignment mainAxisAlignment = Qt::AlignLeft,
+        QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+};
+
+// Panels one under another, taking the height they need, scrolling vertically.
+class ScrollColumn : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit ScrollColumn(const QList<QWidget*>& children, QMargins padding = {}, QWidget* parent = nullptr);
+};
+
+// A slider track that spans the slider's whole width, with no side margins.
+struct FullWidthTrackShape {
+    static QRectF getPreferredRect(const QRectF& parentBox, qreal trackHeight, QPointF offset = {},
+        bool isEnabled = true, bool isDiscrete = false);
+};
+
+// A small title above a panel ("small title style").
+QLabel* panelTitle(const QString& text, QWidget* parent = nullptr);
+
+// The decorative mark shown in otherwise empty columns.
+class LogoMark : public QWidget {
+    Q_OBJECT
+public:
+    explicit LogoMark(int size = 120, QWidget* parent = nullptr);
+    QSize sizeHint() const override { return { m_size, m_size }; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_size;
+};
+
+// Two equal columns.
+QWidget* twoColumns(QWidget* left, QWidget* right, QWidget* parent = nullptr);

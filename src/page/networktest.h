@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QWidget>
+
+class NetWorkTest : public QWidget {
+    Q_OBJECT
+public:
+    explicit NetWorkTest(QWidget* parent = nullptr);
+};

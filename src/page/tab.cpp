@@ -1,0 +1,187 @@
+#include "page/tab.h"
+
+#include "page/about.h"
+#include "page/config.h"
+#include "page/home.h"
+#include "page/layout.h"
+#include "page/networktest.h"
+#include "page/terminal.h"
+#include "page/tools.h"
+#include "theme/icons.h"
+#include "theme/themedata.h"
+#include "tools/controllers/configcontroller.h"
+#include "tools/database/database.h"
+#include "tools/paths.h"
+#include "tools/registry.h"
+#include "tools/tasks.h"
+#include "tools/upgrade.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+void startWindowMove(QWidget* widget)
+{
+    if (QWindow* handle = widget->window()->windowHandle()) {
+        handle->startSystemMove();
+    }
+}
+
+TabStrip::TabStrip(QWidget* parent)
+    : QTabBar(parent)
+{
+    setObjectName(QStringLiteral("tabStrip"));
+    setExpanding(false);
+    setUsesScrollButtons(true);
+    setDrawBase(false);
+    setElideMode(Qt::ElideNone);
+    setIconSize(QSize(18, 18));
+    const ColorScheme& c = themeColors();
+    setStyleSheet(QStringLiteral("QTabBar { background: transparent; }"
+                                 "QTabBar::tab { color: %1; background: transparent; font-size: 18px; "
+                                 "padding: 6px 18px 6px 18px; margin-bottom: 5px; border: none; "
+                                 "border-bottom: 3px solid transparent; }"
+                                 "QTabBar::tab:selected { border-bottom: 3px solid %1; }"
+                                 "QTabBar::tab:hover { background: rgba(255,255,255,30); }"
+                                 "QTabBar QToolButton { background: %2; color: %1; border: none; }")
+                      .arg(c.onPrimary.name(), c.primary.name()));
+}
+
+void TabStrip::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    m_pressPos = event->position().toPoint();
+    QTabBar::mousePressEvent(event);
+}
+
+void TabStrip::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressed && (event->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+        m_pressed = false;
+        startWindowMove(this);
+        return;
+    }
+    QTabBar::mouseMoveEvent(event);
+}
+
+void TabStrip::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+
+namespace {
+
+QToolButton* windowButton(const QString& icon, const QString& name, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setFont(iconFont(24));
+    button->setText(iconGlyph(icon));
+    button->setFixedSize(28, 28);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; padding: 0; border-radius: 4px; }"
+                                         "QToolButton:hover { background: rgba(255,255,255,40); }")
+                              .arg(themeColors().onPrimary.name()));
+    return button;
+}
+
+} // namespace
+
+TitleBar::TitleBar(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("titleBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedHeight(80);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(10, 2, 0, 0);
+    auto* title = new QLabel(QStringLiteral("Varnek"));
+    title->setObjectName(QStringLiteral("windowTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setFont(themeFont(14));
+    // Keeps the title centred: as wide on the left as the buttons are on the right.
+    top->addSpacing(3 * 38);
+    top->addWidget(title, 1);
+    QToolButton* minimize = windowButton(QStringLiteral("minimize"), QStringLiteral("minimizeButton"), this);
+    QToolButton* maximize = windowButton(QStringLiteral("aspect_ratio"), QStringLiteral("maximizeButton"), this);
+    QToolButton* close = windowButton(QStringLiteral("close"), QStringLiteral("closeButton"), this);
+    for (QToolButton* button : { minimize, maximize, close }) {
+        top->addWidget(button);
+        top->addSpacing(10);
+    }
+    connect(minimize, &QToolButton::clicked, this, [this]() { window()->showMinimized(); });
+    connect(maximize, &QToolButton::clicked, this, [this]() {
+        QWidget* w = window();
+        if (w->isMaximized()) {
+            w->showNormal();
+        } else {
+            w->showMaximized();
+        }
+    });
+    connect(close, &QToolButton::clicked, this, [this]() { window()->close(); });
+    layout->addLayout(top, 1);
+
+    m_tabs = new TabStrip(this);
+    layout->addWidget(m_tabs, 0, Qt::AlignLeft | Qt::AlignBottom);
+}
+
+void TitleBar::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        startWindowMove(this);
+    }
+    event->accept();
+}
+
+// A double click on the bar does nothing (it does not maximise).
+void TitleBar::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+
+TabPage::TabPage(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tabPage"));
+    // Start-up work, in this order; none of it is awaited.
+    findPath();
+    startDetached(dataBaseInit(Context(this)), "database check");
+    ConfigController* config = initConfigData();
+    startDetached(getVersion(Context(this)), "version check");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_titleBar = new TitleBar(this);
+    _tabController = m_titleBar->tabs();
+    layout->addWidget(m_titleBar);
+
+    m_body = new QStackedWidget(this);
+    layout->addWidget(m_body, 1);
+
+    struct Tab {
+        const char* text;
+        const char* icon;
+        std::function<QWidget*()> page;
+    };
+    const QList<Tab> tabs = {
+        { "快速开始", "home_outlined", []() -> QWidget* { return new HomePage; } },
+        { "远程工具", "terminal", []() -> QWidget* { return new Terminal; } },
+        { "检测工具", "network_check", []() -> QWidget* { return new NetWorkTest; } },
+        { "小工具", "construction", []() -> QWidget* { return new ToolsPage; } },
+        { "选项", "settings", [config]() -> QWidget* { return new ConfigPage(config); } },
+        { "关于", "info_outline", [config]() -> QWidget* { return new AboutPage(config); } },
+    };
+    const QColor onPrimary = themeColors().onPrimary;
+    for (const Tab& tab : tabs) {
+        _tabController->addTab(materialIcon(QString::fromLatin1(tab.icon), 18, onPrimary), QString::fromUtf8(tab.text));
+        m_body->addWidget(new KeepAliveWrapper(tab.page, true));
+    }
+    _tabController->setCurrentIndex(0);
+    m_body->setCurrentIndex(0);
+    connect(_tabController, &QTabBar::currentChanged, m_body, &QStackedWidget::setCurrentIndex);
+}

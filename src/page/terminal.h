@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QWidget>
+
+class Terminal : public QWidget {
+    Q_OBJECT
+public:
+    explicit Terminal(QWidget* parent = nullptr);
+};

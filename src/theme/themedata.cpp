@@ -1,0 +1,158 @@
+#include "theme/themedata.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyleFactory>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// sRGB <-> CIE L*a*b* (D65).
+double toLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double fromLinear(double c) { return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055; }
+
+constexpr double Xn = 0.95047, Yn = 1.0, Zn = 1.08883;
+
+double labF(double t) { return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0; }
+double labFInv(double t)
+{
+    return t * t * t > 216.0 / 24389.0 ? t * t * t : (116.0 * t - 16.0) / (24389.0 / 27.0);
+}
+
+struct Lab {
+    double l, a, b;
+};
+
+Lab toLab(const QColor& color)
+{
+    double r = toLinear(color.redF()), g = toLinear(color.greenF()), b = toLinear(color.blueF());
+    double x = 0.4124 * r + 0.3576 * g + 0.1805 * b;
+    double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    double z = 0.0193 * r + 0.1192 * g + 0.9505 * b;
+    double fx = labF(x / Xn), fy = labF(y / Yn), fz = labF(z / Zn);
+    return { 116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz) };
+}
+
+// Linear RGB of a Lab colour; false when it falls outside sRGB.
+bool fromLab(const Lab& lab, double rgb[3])
+{
+    double fy = (lab.l + 16) / 116, fx = fy + lab.a / 500, fz = fy - lab.b / 200;
+    double x = Xn * labFInv(fx), y = Yn * labFInv(fy), z = Zn * labFInv(fz);
+    rgb[0] = 3.2406 * x - 1.5372 * y - 0.4986 * z;
+    rgb[1] = -0.9689 * x + 1.8758 * y + 0.0415 * z;
+    rgb[2] = 0.0557 * x - 0.2040 * y + 1.0570 * z;
+    constexpr double eps = 1e-6;
+    return std::all_of(rgb, rgb + 3, [](double c) { return c >= -eps && c <= 1 + eps; });
+}
+
+} // namespace
+
+QColor toneOf(const QColor& seed, double tone, double chroma)
+{
+    const Lab lab = toLab(seed);
+    const double hue = std::atan2(lab.b, lab.a);
+    double rgb[3] = { 0, 0, 0 };
+    // Lower the chroma until the colour fits into sRGB.
+    for (double c = chroma; c >= 0; c -= 0.5) {
+        if (fromLab({ tone, c * std::cos(hue), c * std::sin(hue) }, rgb)) {
+            break;
+        }
+    }
+    return QColor::fromRgbF(float(std::clamp(fromLinear(std::clamp(rgb[0], 0.0, 1.0)), 0.0, 1.0)),
+        float(std::clamp(fromLinear(std::clamp(rgb[1], 0.0, 1.0)), 0.0, 1.0)),
+        float(std::clamp(fromLinear(std::clamp(rgb[2], 0.0, 1.0)), 0.0, 1.0)));
+}
+
+ColorScheme ColorScheme::fromSeed(const QColor& seed)
+{
+    const Lab lab = toLab(seed);
+    const double seedChroma = std::hypot(lab.a, lab.b);
+    // Chroma of the palettes, after Material 3: primary keeps the seed's colourfulness (at least 48),
+    // secondary is muted, the neutrals are nearly grey.
+    const double primary = std::max(seedChroma, 48.0), secondary = 16, neutral = 4, neutralVariant = 8;
+    ColorScheme s;
+    s.primary = toneOf(seed, 40, primary);
+    s.onPrimary = toneOf(seed, 100, primary);
+    s.primaryContainer = toneOf(seed, 90, primary);
+    s.secondary = toneOf(seed, 40, secondary);
+    s.secondaryContainer = toneOf(seed, 90, secondary);
+    s.surface = toneOf(seed, 98, neutral);
+    s.surfaceVariant = toneOf(seed, 90, neutralVariant);
+    s.onSurface = toneOf(seed, 10, neutral);
+    s.onSurfaceVariant = toneOf(seed, 30, neutralVariant);
+    s.outlineVariant = toneOf(seed, 80, neutralVariant);
+    s.dialogBackground = toneOf(seed, 94, neutral);
+    return s;
+}
+
+const ColorScheme& themeColors()
+{
+    // The seed: Material blue 500.
+    static const ColorScheme scheme = ColorScheme::fromSeed(QColor(0x21, 0x96, 0xF3));
+    return scheme;
+}
+
+QFont themeFont(int pointSize)
+{
+    QFont font;
+    font.setFamilies({ QStringLiteral("Noto_Sans_SC"), QStringLiteral("Noto Sans CJK SC"),
+        QStringLiteral("Noto Sans SC") });
+    if (pointSize > 0) {
+        font.setPointSize(pointSize);
+    }
+    return font;
+}
+
+QString applicationStyleSheet(const ColorScheme& c)
+{
+    auto n = [](const QColor& color) { return color.name(QColor::HexArgb); };
+    return QStringLiteral(R"(
+QWidget { color: %1; }
+QMainWindow, #pageBackground { background: %2; }
+#titleBar { background: %3; }
+#titleBar QLabel { color: %4; }
+#panelTitle { font-size: 16pt; font-weight: 500; }
+#outlinedCard { border: 1px solid %5; border-radius: 12px; background: transparent; }
+QLineEdit { border: 1px solid %5; border-radius: 6px; padding: 4px 6px; background: %2; selection-background-color: %6; }
+QLineEdit:focus { border: 2px solid %3; }
+QLineEdit[readOnly="true"] { background: %2; }
+QPushButton { border: 1px solid %5; border-radius: 16px; padding: 6px 14px; background: transparent; color: %3; }
+QPushButton:hover { background: %6; }
+QPushButton:pressed { background: %7; }
+QPushButton#filledButton { background: %3; color: %4; border: none; }
+QToolButton { border: none; border-radius: 16px; padding: 4px; background: transparent; }
+QToolButton:hover { background: %6; }
+QComboBox { border: 1px solid %5; border-radius: 6px; padding: 4px 8px; background: %2; }
+QScrollArea { background: transparent; border: none; }
+QScrollArea > QWidget > QWidget { background: transparent; }
+QToolTip { color: %2; background: %1; border: none; padding: 4px; }
+QMenu { background: %2; border: 1px solid %5; }
+QMenu::item:selected { background: %6; }
+#dialogFrame { background: %8; border-radius: 20px; }
+#dialogTextBox { background: %9; border-radius: 4px; }
+#dialogText { color: %10; font-size: 20pt; }
+)")
+        .arg(n(c.onSurface), n(c.surface), n(c.primary), n(c.onPrimary), n(c.outlineVariant), n(c.primaryContainer),
+            n(c.secondaryContainer), n(c.dialogBackground), n(c.surfaceVariant), n(c.onSurfaceVariant));
+}
+
+void applyTheme(QApplication& app)
+{
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const ColorScheme& c = themeColors();
+    QPalette palette = app.palette();
+    palette.setColor(QPalette::Window, c.surface);
+    palette.setColor(QPalette::Base, c.surface);
+    palette.setColor(QPalette::Text, c.onSurface);
+    palette.setColor(QPalette::WindowText, c.onSurface);
+    palette.setColor(QPalette::Button, c.surface);
+    palette.setColor(QPalette::ButtonText, c.primary);
+    palette.setColor(QPalette::Highlight, c.primary);
+    palette.setColor(QPalette::HighlightedText, c.onPrimary);
+    palette.setColor(QPalette::PlaceholderText, c.onSurfaceVariant);
+    app.setPalette(palette);
+    app.setFont(themeFont(11));
+    app.setStyleSheet(applicationStyleSheet(c));
+}

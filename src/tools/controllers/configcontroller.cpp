@@ -1,0 +1,63 @@
+#include "tools/controllers/configcontroller.h"
+
+#include "tools/paths.h"
+#include "tools/registry.h"
+#include "tools/tasks.h"
+
+#include <QFile>
+#include <QPointer>
+
+const QStringList& ConfigController::storedKeys()
+{
+    static const QStringList keys { "themeColor", "themeLightMode", "selectTermType", "secureCRTPath",
+        "xshellPath", "scanLogPath", "windowsMinHotKey", "windowsMaxHotKey", "userName", "passWord", "tag" };
+    return keys;
+}
+
+QCoro::Task<void> ConfigController::initConfigData()
+{
+    QPointer<ConfigController> self(this);
+    Row row;
+    QVariantList ids;
+    ids << 1;
+    try {
+        row = co_await queryDataFromTableWhere(ids);
+    } catch (const std::exception&) {
+        // No row 1 yet (or no table yet on a first start): the record stays empty.
+        co_return;
+    }
+    if (self) {
+        self->configData = row;
+    }
+}
+
+QCoro::Task<void> ConfigController::upDataConfigPage(Context context)
+{
+    QPointer<ConfigController> self(this);
+    Row row;
+    row.insert(QStringLiteral("id"), 1);
+    for (const QString& key : storedKeys()) {
+        row.insert(key, configData.value(key));
+    }
+    co_await saveData(context, QStringLiteral("configdata"), row);
+    if (self) {
+        self->update({ QStringLiteral("config") });
+    }
+}
+
+QCoro::Task<void> ConfigController::loadReadme()
+{
+    QFile file(programPaths().readmeFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        co_return;
+    }
+    readmeText = QString::fromUtf8(file.readAll());
+    upDataAboutPage();
+}
+
+ConfigController* initConfigData()
+{
+    ConfigController* controller = Registry::put<ConfigController>(ConfigController::tag);
+    startDetached(controller->initConfigData(), "configuration load");
+    return controller;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "tools/context.h"
+#include "tools/controller.h"
+#include "tools/database/database.h"
+
+#include <QCoro/QCoroTask>
+
+// Holds the live copy of the one "configdata" row (id 1) and what the About page shows.
+class ConfigController : public Controller {
+    Q_OBJECT
+public:
+    static inline const QString tag = QStringLiteral("config");
+
+    using Controller::Controller;
+
+    Row configData;
+    const QStringList termTypes { QStringLiteral("putty"), QStringLiteral("SecureCRT"), QStringLiteral("Xshell") };
+    double latestVersion = 0.0;
+    QString updateDescription;
+    QString upgradeUrl1;
+    QString upgradeUrl2;
+    QString readmeText;
+
+    // Replaces configData with row 1 as stored; silent when there is none.
+    QCoro::Task<void> initConfigData();
+
+    // Writes the record back as row 1 (spare columns become null) and signals "config".
+    QCoro::Task<void> upDataConfigPage(Context context);
+
+    void upDataAboutPage() { update({ QStringLiteral("about") }); }
+
+    // Reads the readme file into readmeText and signals "about"; silent when it cannot be read.
+    QCoro::Task<void> loadReadme();
+
+    // The keys written back by upDataConfigPage, in column order.
+    static const QStringList& storedKeys();
+};
+
+// Creates and registers the one ConfigController, then starts loading row 1 without waiting.
+ConfigController* initConfigData();

@@ -1,0 +1,377 @@
+#include "tools/database/database.h"
+
+#include "tools/database/dbthread.h"
+#include "tools/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+// Diagnostic lines of the start-up check go to standard output, in the order they happen.
+void printLine(const QString& line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QString listText(const QStringList& items) { return u'[' + items.join(QStringLiteral(", ")) + u']'; }
+
+// The shared connection. Touched only on the database thread.
+class Connection {
+public:
+    static Connection& instance()
+    {
+        static Connection connection;
+        return connection;
+    }
+
+    sqlite3* get(const QString& path)
+    {
+        if (m_db && m_path == path) {
+            return m_db;
+        }
+        close();
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(QDir::fromNativeSeparators(path).toUtf8().constData(), &db,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+            sqlite3_close(db);
+            throw DatabaseError(message.toStdString());
+        }
+        sqlite3_busy_timeout(db, 5000);
+        m_db = db;
+        m_path = path;
+        return m_db;
+    }
+
+    void close()
+    {
+        if (m_db) {
+            sqlite3_close_v2(m_db);
+            m_db = nullptr;
+        }
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    QString m_path;
+};
+
+[[noreturn]] void fail(sqlite3* db) { throw DatabaseError(sqlite3_errmsg(db)); }
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+Statement prepare(sqlite3* db, const QString& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
+        fail(db);
+    }
+    return Statement(statement);
+}
+
+void bind(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    int rc;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(statement, index);
+    } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong
+        || value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::ULongLong) {
+        rc = sqlite3_bind_int64(statement, index, value.toLongLong());
+    } else {
+        const QByteArray text = value.toString().toUtf8();
+        rc = sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    if (rc != SQLITE_OK) {
+        fail(db);
+    }
+}
+
+QList<Row> readRows(sqlite3* db, sqlite3_stmt* statement)
+{
+    QList<Row> rows;
+    const int columns = sqlite3_column_count(statement);
+    for (;;) {
+        int rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE) {
+            return rows;
+        }
+        if (rc != SQLITE_ROW) {
+            fail(db);
+        }
+        Row row;
+        for (int i = 0; i < columns; ++i) {
+            const QString name = QString::fromUtf8(sqlite3_column_name(statement, i));
+            switch (sqlite3_column_type(statement, i)) {
+            case SQLITE_NULL:
+                row.insert(name, QVariant());
+                break;
+            case SQLITE_INTEGER:
+                if (name == u"id") {
+                    row.insert(name, qlonglong(sqlite3_column_int64(statement, i)));
+                    break;
+                }
+                [[fallthrough]];
+            default:
+                row.insert(name,
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                        sqlite3_column_bytes(statement, i)));
+            }
+        }
+        rows.append(row);
+    }
+}
+
+void execute(sqlite3* db, const QString& sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        QString message = QString::fromUtf8(error);
+        sqlite3_free(error);
+        throw DatabaseError(message.toStdString());
+    }
+}
+
+// Names reach SQL as text, so only names of the schema are let through; values are always bound.
+const CreateTables::Table& checkedTable(const QString& name)
+{
+    const CreateTables::Table* table = CreateTables::find(name);
+    if (!table) {
+        throw DatabaseError("unknown table: " + name.toStdString());
+    }
+    return *table;
+}
+
+QString databaseFile() { return programPaths().databaseFile; }
+
+// Creates the folder and the empty file; yields the error text shown to the user, or nothing.
+std::optional<QString> ensureFile(const QString& dir, const QString& file)
+{
+    if (QFileInfo::exists(file)) {
+        return std::nullopt;
+    }
+    printLine(QStringLiteral("database no exists!!"));
+    printLine(QStringLiteral("try create directory:") + dir);
+    std::error_code ec;
+    std::filesystem::create_directories(QDir::fromNativeSeparators(dir).toStdU16String(), ec);
+    if (!ec && !std::filesystem::is_directory(QDir::fromNativeSeparators(dir).toStdU16String(), ec) && !ec) {
+        ec = std::make_error_code(std::errc::not_a_directory);
+    }
+    if (ec) {
+        return QStringLiteral("创建数据库文件夹错误,error:") + QString::fromLocal8Bit(ec.message());
+    }
+    printLine(QStringLiteral("create database file"));
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(QDir::fromNativeSeparators(file).toUtf8().constData(), &db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    QString error = rc == SQLITE_OK ? QString() : QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) {
+        return QStringLiteral("创建数据库文件错误:") + error;
+    }
+    return std::nullopt;
+}
+
+QStringList missingTables()
+{
+    sqlite3* db = Connection::instance().get(databaseFile());
+    Statement statement = prepare(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = \"table\""));
+    const QList<Row> rows = readRows(db, statement.get());
+    QStringList names;
+    QStringList shown;
+    for (const Row& row : rows) {
+        names << row.value(QStringLiteral("name")).toString();
+        shown << QStringLiteral("{name: ") + row.value(QStringLiteral("name")).toString() + u'}';
+    }
+    printLine(QStringLiteral("现有表：") + listText(shown));
+    QStringList missing;
+    for (const CreateTables::Table& table : CreateTables::getAllTables()) {
+        if (!names.contains(table.name)) {
+            missing << table.name;
+        }
+    }
+    printLine(QStringLiteral("缺少表:") + listText(missing));
+    return missing;
+}
+
+} // namespace
+
+const QList<CreateTables::Table>& CreateTables::getAllTables()
+{
+    static const QList<Table> tables = {
+        { QStringLiteral("configdata"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS configdata(id INTEGER PRIMARY KEY, themeColor "
+                           "TEXT,themeLightMode TEXT,selectTermType TEXT,secureCRTPath TEXT,xshellPath "
+                           "TEXT,scanLogPath TEXT,windowsMinHotKey TEXT,windowsMaxHotKey TEXT,userName "
+                           "TEXT,passWord TEXT,tag TEXT,back1 TEXT,back2 TEXT,back3 TEXT)"),
+            { "id", "themeColor", "themeLightMode", "selectTermType", "secureCRTPath", "xshellPath",
+                "scanLogPath", "windowsMinHotKey", "windowsMaxHotKey", "userName", "passWord", "tag", "back1",
+                "back2", "back3" } },
+        { QStringLiteral("todolist"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS todolist(id INTEGER PRIMARY KEY, title TEXT,data "
+                           "TEXT,back1 TEXT,back2 TEXT)"),
+            { "id", "title", "data", "back1", "back2" } },
+        { QStringLiteral("ipdata"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS ipdata(id INTEGER PRIMARY KEY, name TEXT,ipaddress "
+                           "TEXT,mask TEXT,gateway TEXT,dns1 TEXT,dns2 TEXT,back1 TEXT,back2 TEXT)"),
+            { "id", "name", "ipaddress", "mask", "gateway", "dns1", "dns2", "back1", "back2" } },
+        { QStringLiteral("qstart"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS qstart(id INTEGER PRIMARY KEY, name TEXT,path TEXT,icon "
+                           "TEXT,cmmd TEXT,back1 TEXT,back2 TEXT)"),
+            { "id", "name", "path", "icon", "cmmd", "back1", "back2" } },
+        { QStringLiteral("termdata"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS termdata(id INTEGER PRIMARY KEY,name TEXT, icon TEXT,ip "
+                           "TEXT,port TEXT,username TEXT,password TEXT,protocol TEXT,back1 TEXT,back2 TEXT)"),
+            { "id", "name", "icon", "ip", "port", "username", "password", "protocol", "back1", "back2" } },
+    };
+    return tables;
+}
+
+const CreateTables::Table* CreateTables::find(const QString& name)
+{
+    for (const Table& table : getAllTables()) {
+        if (table.name == name) {
+            return &table;
+        }
+    }
+    return nullptr;
+}
+
+QCoro::Task<void> dataBaseInit(Context context)
+{
+    const QString dir = programPaths().databaseDir;
+    const QString file = programPaths().databaseFile;
+    // sqlite3_initialize is idempotent; the folder and file checks run on the database thread so
+    // that they stay in order with everything else that touches the file.
+    std::optional<QString> error = co_await onDatabaseThread([dir, file]() {
+        sqlite3_initialize();
+        return ensureFile(dir, file);
+    });
+    if (error) {
+        reportError(context, *error);
+        co_return;
+    }
+    try {
+        co_await onDatabaseThread([]() {
+            struct Closer {
+                ~Closer() { Connection::instance().close(); }
+            };
+            QStringList missing;
+            {
+                Closer closer;
+                missing = missingTables();
+            }
+            if (missing.isEmpty()) {
+                printLine(QStringLiteral("表都全部存在,不进行创建"));
+                return 0;
+            }
+            Closer closer;
+            sqlite3* db = Connection::instance().get(databaseFile());
+            for (const QString& name : missing) {
+                execute(db, CreateTables::find(name)->statement);
+            }
+            printLine(QStringLiteral("缺少表格创建完成."));
+            return 0;
+        });
+    } catch (const std::exception&) {
+        // Listing or creating failed (for example the file is not a database): the check just ends.
+    }
+}
+
+QCoro::Task<void> saveData(Context context, QString table, Row row)
+{
+    const QString file = databaseFile();
+    const int written = co_await onDatabaseThread([file, table, row]() {
+        const CreateTables::Table& schema = checkedTable(table);
+        QStringList columns;
+        QVariantList values;
+        for (auto it = row.cbegin(); it != row.cend(); ++it) {
+            if (!schema.columns.contains(it.key())) {
+                throw DatabaseError("unknown column " + it.key().toStdString() + " in " + table.toStdString());
+            }
+            // A null id lets SQLite choose the next one.
+            if (it.key() == u"id" && it.value().isNull()) {
+                continue;
+            }
+            columns << it.key();
+            values << it.value();
+        }
+        sqlite3* db = Connection::instance().get(file);
+        QString sql = columns.isEmpty() ? QStringLiteral("INSERT OR REPLACE INTO %1 DEFAULT VALUES").arg(table)
+                                        : QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
+                                              .arg(table, columns.join(u','),
+                                                  QStringList(columns.size(), QStringLiteral("?")).join(u','));
+        Statement statement = prepare(db, sql);
+        for (int i = 0; i < values.size(); ++i) {
+            bind(db, statement.get(), i + 1, values[i]);
+        }
+        if (sqlite3_step(statement.get()) != SQLITE_DONE) {
+            fail(db);
+        }
+        return sqlite3_changes(db);
+    });
+    if (written == 0) {
+        reportError(context, QStringLiteral("保存数据出错,code:0"));
+    }
+}
+
+QCoro::Task<int> deleteData(QString table, QVariantList ids)
+{
+    const QString file = databaseFile();
+    co_return co_await onDatabaseThread([file, table, ids]() {
+        checkedTable(table);
+        sqlite3* db = Connection::instance().get(file);
+        Statement statement = prepare(db, QStringLiteral("DELETE FROM %1 WHERE id=?").arg(table));
+        bind(db, statement.get(), 1, ids.value(0));
+        if (sqlite3_step(statement.get()) != SQLITE_DONE) {
+            fail(db);
+        }
+        return sqlite3_changes(db);
+    });
+}
+
+QCoro::Task<QList<Row>> queryallDataFromTable(QString table)
+{
+    const QString file = databaseFile();
+    co_return co_await onDatabaseThread([file, table]() {
+        checkedTable(table);
+        sqlite3* db = Connection::instance().get(file);
+        Statement statement = prepare(db, QStringLiteral("SELECT * FROM %1").arg(table));
+        return readRows(db, statement.get());
+    });
+}
+
+QCoro::Task<Row> queryDataFromTableWhere(QVariantList ids)
+{
+    const QString file = databaseFile();
+    co_return co_await onDatabaseThread([file, ids]() {
+        sqlite3* db = Connection::instance().get(file);
+        Statement statement = prepare(db, QStringLiteral("SELECT * FROM configdata WHERE id=?"));
+        bind(db, statement.get(), 1, ids.value(0));
+        const QList<Row> rows = readRows(db, statement.get());
+        if (rows.isEmpty()) {
+            throw std::out_of_range("RangeError (index): Invalid value: Valid value range is empty: 0");
+        }
+        return rows.first();
+    });
+}
+
+QCoro::Task<void> closeDatabase()
+{
+    co_await onDatabaseThread([]() {
+        Connection::instance().close();
+        return 0;
+    });
+}

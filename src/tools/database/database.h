@@ -1,0 +1,51 @@
+#pragma once
+
+#include "tools/context.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <QCoro/QCoroTask>
+
+#include <stdexcept>
+
+// A table row: column name -> value; "id" is an integer, every other column text or null.
+using Row = QVariantMap;
+
+class DatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The schema: one creation statement per table, in creation order.
+class CreateTables {
+public:
+    struct Table {
+        QString name;
+        QString statement;
+        QStringList columns;
+    };
+    static const QList<Table>& getAllTables();
+    static const Table* find(const QString& name);
+};
+
+// Start-up check: makes the database folder, the file and the missing tables; prints its progress.
+QCoro::Task<void> dataBaseInit(Context context);
+
+// INSERT OR REPLACE of the row into the table; a row without id gets a new one.
+QCoro::Task<void> saveData(Context context, QString table, Row row);
+
+// Deletes the rows whose id is ids[0]; yields how many went.
+QCoro::Task<int> deleteData(QString table, QVariantList ids);
+
+// All rows of the table in ascending id.
+QCoro::Task<QList<Row>> queryallDataFromTable(QString table);
+
+// The "configdata" row whose id is ids[0]; throws std::out_of_range when there is none.
+QCoro::Task<Row> queryDataFromTableWhere(QVariantList ids);
+
+// Closes the shared connection once everything issued before has run; the next use opens it again.
+QCoro::Task<void> closeDatabase();

@@ -1,0 +1,7 @@
+#include "tools/registry.h"
+
+Registry::Entries& Registry::entries()
+{
+    static Entries instance;
+    return instance;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "tools/context.h"
+
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+// The program's own version.
+inline constexpr double programVersion = 0.37;
+
+// Shortest decimal form with at least one digit after the point: 0.0, 0.38, 1.0.
+QString versionText(double version);
+
+// The version document's address, fixed when the program is built; empty means no check.
+QString updateUrl();
+
+// The text of the new-version notice.
+QString newVersionNotice(double version, const QString& description, const QString& url1, const QString& url2);
+
+// Fetches the version document once and announces a newer version. Silent on every failure.
+QCoro::Task<void> getVersion(Context context);
+
+// The same against a chosen address; extra CA certificates are trusted for this request only.
+QCoro::Task<void> getVersion(Context context, QString url, QList<QSslCertificate> extraCaCertificates);
