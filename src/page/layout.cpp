@@ -128,9 +128,10 @@ QCoro::Task<void> followOperation(QPointer<QLabel> label, QCoro::Task<QString> o
     // The dialog may have been closed meanwhile; the outcome is then dropped.
     if (label) {
         label->setText(shown);
-        if (auto* scroll = qobject_cast<QScrollArea*>(label->parentWidget() ? label->parentWidget()->parentWidget()
-                                                                                 : nullptr)) {
-            const QSize hostSize = Router::instance().host() ? Router::instance().host()->size() : QSize(1280, 720);
+        if (auto* scroll = qobject_cast<QScrollArea*>(
+                label->parentWidget() ? label->parentWidget()->parentWidget() : nullptr)) {
+            const QSize hostSize
+                = Router::instance().host() ? Router::instance().host()->size() : QSize(1280, 720);
             scroll->setMinimumHeight(
                 qMin(label->heightForWidth(label->width() > 0 ? label->width() : 480) + 4,
                     qMax(60, hostSize.height() - 280)));
@@ -140,9 +141,15 @@ QCoro::Task<void> followOperation(QPointer<QLabel> label, QCoro::Task<QString> o
 
 } // namespace
 
-void showErrDialog(QWidget*, const QString& message) { showInfo(errorPrefix + message); }
+void showErrDialog(QWidget*, const QString& message)
+{
+    showInfo(errorPrefix + message);
+}
 
-void updateDialog(QWidget*, const QString& text) { showInfo(text); }
+void updateDialog(QWidget*, const QString& text)
+{
+    showInfo(text);
+}
 
 void showDialogFuture(QWidget*, QCoro::Task<QString> operation)
 {
@@ -157,8 +164,8 @@ void confirmDeleteDialog(QWidget*, std::function<void()> onConfirm)
     auto* layer = new DialogLayer(router.host());
     layer->frame->setObjectName(QStringLiteral("confirmFrame"));
     const ColorScheme& c = themeColors();
-    layer->frame->setStyleSheet(
-        QStringLiteral("#confirmFrame { background: %1; border-radius: 20px; }").arg(c.dialogBackground.name()));
+    layer->frame->setStyleSheet(QStringLiteral("#confirmFrame { background: %1; border-radius: 20px; }")
+                                    .arg(c.dialogBackground.name()));
     auto* layout = new QVBoxLayout(layer->frame);
     layout->setContentsMargins(8, 8, 8, 8);
     auto* title = new QLabel(QStringLiteral("确认删除"));
@@ -176,14 +183,16 @@ void confirmDeleteDialog(QWidget*, std::function<void()> onConfirm)
     buttons->addStretch();
     auto* cancel = new QPushButton(QStringLiteral("取消"));
     cancel->setObjectName(QStringLiteral("confirmCancel"));
-    cancel->setStyleSheet(QStringLiteral("QPushButton { border: 2px solid %1; color: %1; border-radius: 16px; "
-                                         "padding: 8px 10px; }")
-                              .arg(c.secondary.name()));
+    cancel->setStyleSheet(
+        QStringLiteral("QPushButton { border: 2px solid %1; color: %1; border-radius: 16px; "
+                       "padding: 8px 10px; }")
+            .arg(c.secondary.name()));
     auto* ok = new QPushButton(QStringLiteral("确定"));
     ok->setObjectName(QStringLiteral("confirmOk"));
-    ok->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 16px; "
-                                     "padding: 8px 14px; }")
-                          .arg(c.secondary.name(), c.surface.name()));
+    ok->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 16px; "
+                       "padding: 8px 14px; }")
+            .arg(c.secondary.name(), c.surface.name()));
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
     buttons->addStretch();
@@ -222,7 +231,8 @@ QWidget* transparentContent(QLayout* layout)
 }
 } // namespace
 
-ScrollRow::ScrollRow(const QList<QWidget*>& children, QMargins padding, Qt::Alignment mainAxisAlignment, QWidget* parent)
+ScrollRow::ScrollRow(
+    const QList<QWidget*>& children, QMargins padding, Qt::Alignment mainAxisAlignment, QWidget* parent)
     : QScrollArea(parent)
 {
     auto* layout = new QHBoxLayout;
@@ -249,7 +259,10 @@ QSize ScrollRow::sizeHint() const
     return { content.width(), content.height() + horizontalScrollBar()->sizeHint().height() };
 }
 
-QSize ScrollRow::minimumSizeHint() const { return { 0, sizeHint().height() }; }
+QSize ScrollRow::minimumSizeHint() const
+{
+    return { 0, sizeHint().height() };
+}
 
 ScrollColumn::ScrollColumn(const QList<QWidget*>& children, QMargins padding, QWidget* parent)
     : QScrollArea(parent)
@@ -267,9 +280,11 @@ ScrollColumn::ScrollColumn(const QList<QWidget*>& children, QMargins padding, QW
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-QRectF FullWidthTrackShape::getPreferredRect(const QRectF& parentBox, qreal trackHeight, QPointF offset, bool, bool)
+QRectF FullWidthTrackShape::getPreferredRect(
+    const QRectF& parentBox, qreal trackHeight, QPointF offset, bool, bool)
 {
-    return QRectF(offset.x(), offset.y() + (parentBox.height() - trackHeight) / 2, parentBox.width(), trackHeight);
+    return QRectF(
+        offset.x(), offset.y() + (parentBox.height() - trackHeight) / 2, parentBox.width(), trackHeight);
 }
 
 QLabel* panelTitle(const QString& text, QWidget* parent)

@@ -54,8 +54,8 @@ private:
 class ScrollRow : public QScrollArea {
     Q_OBJECT
 public:
-    ScrollRow(const QList<QWidget*>& children, QMargins padding = {}, Qt::Alignment mainAxisAlignment = Qt::AlignLeft,
-        QWidget* parent = nullptr);
+    ScrollRow(const QList<QWidget*>& children, QMargins padding = {},
+        Qt::Alignment mainAxisAlignment = Qt::AlignLeft, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 };

@@ -27,7 +27,10 @@ void Router::setHost(QWidget* host)
     }
 }
 
-void Router::registerPage(const QString& name, PageFactory factory) { m_pages.insert(name, std::move(factory)); }
+void Router::registerPage(const QString& name, PageFactory factory)
+{
+    m_pages.insert(name, std::move(factory));
+}
 
 QCoro::Task<void> Router::push(QString name, QVariant argument)
 {

@@ -61,7 +61,9 @@ void TabStrip::mousePressEvent(QMouseEvent* event)
 
 void TabStrip::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_pressed && (event->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+    if (m_pressed
+        && (event->position().toPoint() - m_pressPos).manhattanLength()
+            >= QApplication::startDragDistance()) {
         m_pressed = false;
         startWindowMove(this);
         return;
@@ -69,7 +71,10 @@ void TabStrip::mouseMoveEvent(QMouseEvent* event)
     QTabBar::mouseMoveEvent(event);
 }
 
-void TabStrip::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+void TabStrip::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+}
 
 namespace {
 
@@ -110,7 +115,8 @@ TitleBar::TitleBar(QWidget* parent)
     top->addSpacing(3 * 38);
     top->addWidget(title, 1);
     QToolButton* minimize = windowButton(QStringLiteral("minimize"), QStringLiteral("minimizeButton"), this);
-    QToolButton* maximize = windowButton(QStringLiteral("aspect_ratio"), QStringLiteral("maximizeButton"), this);
+    QToolButton* maximize
+        = windowButton(QStringLiteral("aspect_ratio"), QStringLiteral("maximizeButton"), this);
     QToolButton* close = windowButton(QStringLiteral("close"), QStringLiteral("closeButton"), this);
     for (QToolButton* button : { minimize, maximize, close }) {
         top->addWidget(button);
@@ -141,7 +147,10 @@ void TitleBar::mousePressEvent(QMouseEvent* event)
 }
 
 // A double click on the bar does nothing (it does not maximise).
-void TitleBar::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+void TitleBar::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+}
 
 TabPage::TabPage(QWidget* parent)
     : QWidget(parent)
@@ -178,7 +187,8 @@ TabPage::TabPage(QWidget* parent)
     };
     const QColor onPrimary = themeColors().onPrimary;
     for (const Tab& tab : tabs) {
-        _tabController->addTab(materialIcon(QString::fromLatin1(tab.icon), 18, onPrimary), QString::fromUtf8(tab.text));
+        _tabController->addTab(
+            materialIcon(QString::fromLatin1(tab.icon), 18, onPrimary), QString::fromUtf8(tab.text));
         m_body->addWidget(new KeepAliveWrapper(tab.page, true));
     }
     _tabController->setCurrentIndex(0);

@@ -10,12 +10,21 @@
 namespace {
 
 // sRGB <-> CIE L*a*b* (D65).
-double toLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
-double fromLinear(double c) { return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055; }
+double toLinear(double c)
+{
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+double fromLinear(double c)
+{
+    return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
+}
 
 constexpr double Xn = 0.95047, Yn = 1.0, Zn = 1.08883;
 
-double labF(double t) { return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0; }
+double labF(double t)
+{
+    return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0;
+}
 double labFInv(double t)
 {
     return t * t * t > 216.0 / 24389.0 ? t * t * t : (116.0 * t - 16.0) / (24389.0 / 27.0);
@@ -134,8 +143,9 @@ QMenu::item:selected { background: %6; }
 #dialogTextBox { background: %9; border-radius: 4px; }
 #dialogText { color: %10; font-size: 20pt; }
 )")
-        .arg(n(c.onSurface), n(c.surface), n(c.primary), n(c.onPrimary), n(c.outlineVariant), n(c.primaryContainer),
-            n(c.secondaryContainer), n(c.dialogBackground), n(c.surfaceVariant), n(c.onSurfaceVariant));
+        .arg(n(c.onSurface), n(c.surface), n(c.primary), n(c.onPrimary), n(c.outlineVariant),
+            n(c.primaryContainer), n(c.secondaryContainer), n(c.dialogBackground), n(c.surfaceVariant),
+            n(c.onSurfaceVariant));
 }
 
 void applyTheme(QApplication& app)

@@ -15,7 +15,10 @@ MessageReporter& infoReporter()
 }
 } // namespace
 
-void setErrorReporter(MessageReporter reporter) { errorReporter() = std::move(reporter); }
+void setErrorReporter(MessageReporter reporter)
+{
+    errorReporter() = std::move(reporter);
+}
 
 void reportError(const Context& context, const QString& message)
 {
@@ -26,7 +29,10 @@ void reportError(const Context& context, const QString& message)
     }
 }
 
-void setInfoReporter(MessageReporter reporter) { infoReporter() = std::move(reporter); }
+void setInfoReporter(MessageReporter reporter)
+{
+    infoReporter() = std::move(reporter);
+}
 
 void reportInfo(const Context& context, const QString& text)
 {

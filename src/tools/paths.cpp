@@ -22,7 +22,10 @@ QString joinPath(std::initializer_list<QString> parts)
     return QDir::toNativeSeparators(joined);
 }
 
-void findPath() { findPath(QDir::currentPath()); }
+void findPath()
+{
+    findPath(QDir::currentPath());
+}
 
 void findPath(const QString& workDir)
 {
@@ -33,4 +36,7 @@ void findPath(const QString& workDir)
     p.databaseFile = joinPath({ workDir, QStringLiteral("database"), QStringLiteral("database.db") });
 }
 
-const ProgramPaths& programPaths() { return paths(); }
+const ProgramPaths& programPaths()
+{
+    return paths();
+}

@@ -12,8 +12,7 @@
 // first instance and hands it back, so panels that build their own controller all share one.
 class Registry {
 public:
-    template<typename T>
-    static T* put(const QString& tag, std::unique_ptr<T> instance)
+    template <typename T> static T* put(const QString& tag, std::unique_ptr<T> instance)
     {
         auto& slot = entries()[Key { std::type_index(typeid(T)), tag }];
         if (!slot) {
@@ -22,8 +21,7 @@ public:
         return static_cast<T*>(slot.get());
     }
 
-    template<typename T, typename... Args>
-    static T* put(const QString& tag, Args&&... args)
+    template <typename T, typename... Args> static T* put(const QString& tag, Args&&... args)
     {
         if (T* existing = tryFind<T>(tag)) {
             return existing;
@@ -32,25 +30,22 @@ public:
     }
 
     // Throws when nothing was registered under (T, tag).
-    template<typename T>
-    static T* find(const QString& tag)
+    template <typename T> static T* find(const QString& tag)
     {
         if (T* found = tryFind<T>(tag)) {
             return found;
         }
-        throw std::out_of_range("no " + std::string(typeid(T).name()) + " registered under tag \""
-            + tag.toStdString() + "\"");
+        throw std::out_of_range(
+            "no " + std::string(typeid(T).name()) + " registered under tag \"" + tag.toStdString() + "\"");
     }
 
-    template<typename T>
-    static T* tryFind(const QString& tag)
+    template <typename T> static T* tryFind(const QString& tag)
     {
         auto it = entries().constFind(Key { std::type_index(typeid(T)), tag });
         return it == entries().constEnd() ? nullptr : static_cast<T*>(it->get());
     }
 
-    template<typename T>
-    static void remove(const QString& tag)
+    template <typename T> static void remove(const QString& tag)
     {
         entries().remove(Key { std::type_index(typeid(T)), tag });
     }
@@ -64,7 +59,10 @@ private:
         QString tag;
         bool operator==(const Key& other) const { return type == other.type && tag == other.tag; }
     };
-    friend size_t qHash(const Key& key, size_t seed) { return qHashMulti(seed, key.type.hash_code(), key.tag); }
+    friend size_t qHash(const Key& key, size_t seed)
+    {
+        return qHashMulti(seed, key.type.hash_code(), key.tag);
+    }
 
     using Entries = QHash<Key, std::shared_ptr<QObject>>;
     static Entries& entries();

@@ -6,8 +6,7 @@
 
 // Starts a task nobody awaits. Its failure would otherwise vanish, so it is written to the log
 // (without details that could hold user data).
-template<typename T>
-void startDetached(QCoro::Task<T> task, const char* what)
+template <typename T> void startDetached(QCoro::Task<T> task, const char* what)
 {
     [](QCoro::Task<T> running, const char* name) -> QCoro::Task<void> {
         try {

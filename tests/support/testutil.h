@@ -6,14 +6,46 @@
 
 #include <QCoro/QCoroTask>
 
+#include <exception>
 #include <functional>
+#include <optional>
+#include <type_traits>
 
 // Runs a task to its end on the calling thread's event loop and hands back its value
 // (or rethrows its exception).
-template<typename T>
-T runTask(QCoro::Task<T> task)
+// (QCoro::waitFor never returns when the task throws, so the exception is caught here first.)
+template <typename T> T runTask(QCoro::Task<T> task)
 {
-    return QCoro::waitFor(std::move(task));
+    std::exception_ptr error;
+    if constexpr (std::is_void_v<T>) {
+        auto guarded = [](QCoro::Task<void> inner, std::exception_ptr* failure) -> QCoro::Task<void> {
+            try {
+                co_await std::move(inner);
+            } catch (...) {
+                *failure = std::current_exception();
+            }
+        };
+        QCoro::waitFor(guarded(std::move(task), &error));
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    } else {
+        auto guarded
+            = [](QCoro::Task<T> inner, std::exception_ptr* failure) -> QCoro::Task<std::optional<T>> {
+            try {
+                T value = co_await std::move(inner);
+                co_return std::optional<T>(std::move(value));
+            } catch (...) {
+                *failure = std::current_exception();
+            }
+            co_return std::nullopt;
+        };
+        std::optional<T> result = QCoro::waitFor(guarded(std::move(task), &error));
+        if (error) {
+            std::rethrow_exception(error);
+        }
+        return std::move(*result);
+    }
 }
 
 // Spins the event loop until pred() holds or the time runs out; returns pred().

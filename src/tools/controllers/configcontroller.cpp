@@ -21,7 +21,8 @@ QCoro::Task<void> ConfigController::initConfigData()
     QVariantList ids;
     ids << 1;
     try {
-        row = co_await queryDataFromTableWhere(ids);
+        auto read = queryDataFromTableWhere(ids);
+        row = co_await std::move(read);
     } catch (const std::exception&) {
         // No row 1 yet (or no table yet on a first start): the record stays empty.
         co_return;
@@ -51,7 +52,11 @@ QCoro::Task<void> ConfigController::loadReadme()
     if (!file.open(QIODevice::ReadOnly)) {
         co_return;
     }
-    readmeText = QString::fromUtf8(file.readAll());
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        co_return;
+    }
+    readmeText = QString::fromUtf8(text);
     upDataAboutPage();
 }
 

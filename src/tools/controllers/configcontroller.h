@@ -15,7 +15,8 @@ public:
     using Controller::Controller;
 
     Row configData;
-    const QStringList termTypes { QStringLiteral("putty"), QStringLiteral("SecureCRT"), QStringLiteral("Xshell") };
+    const QStringList termTypes { QStringLiteral("putty"), QStringLiteral("SecureCRT"),
+        QStringLiteral("Xshell") };
     double latestVersion = 0.0;
     QString updateDescription;
     QString upgradeUrl1;

@@ -22,7 +22,10 @@ void printLine(const QString& line)
     std::fflush(stdout);
 }
 
-QString listText(const QStringList& items) { return u'[' + items.join(QStringLiteral(", ")) + u']'; }
+QString listText(const QStringList& items)
+{
+    return u'[' + items.join(QStringLiteral(", ")) + u']';
+}
 
 // The shared connection. Touched only on the database thread.
 class Connection {
@@ -43,7 +46,8 @@ public:
         int rc = sqlite3_open_v2(QDir::fromNativeSeparators(path).toUtf8().constData(), &db,
             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
-            QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+            QString message
+                = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
             sqlite3_close(db);
             throw DatabaseError(message.toStdString());
         }
@@ -66,7 +70,10 @@ private:
     QString m_path;
 };
 
-[[noreturn]] void fail(sqlite3* db) { throw DatabaseError(sqlite3_errmsg(db)); }
+[[noreturn]] void fail(sqlite3* db)
+{
+    throw DatabaseError(sqlite3_errmsg(db));
+}
 
 struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -154,7 +161,10 @@ const CreateTables::Table& checkedTable(const QString& name)
     return *table;
 }
 
-QString databaseFile() { return programPaths().databaseFile; }
+QString databaseFile()
+{
+    return programPaths().databaseFile;
+}
 
 // Creates the folder and the empty file; yields the error text shown to the user, or nothing.
 std::optional<QString> ensureFile(const QString& dir, const QString& file)
@@ -176,7 +186,8 @@ std::optional<QString> ensureFile(const QString& dir, const QString& file)
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(QDir::fromNativeSeparators(file).toUtf8().constData(), &db,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    QString error = rc == SQLITE_OK ? QString() : QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    QString error
+        = rc == SQLITE_OK ? QString() : QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_close(db);
     if (rc != SQLITE_OK) {
         return QStringLiteral("创建数据库文件错误:") + error;
@@ -187,7 +198,8 @@ std::optional<QString> ensureFile(const QString& dir, const QString& file)
 QStringList missingTables()
 {
     sqlite3* db = Connection::instance().get(databaseFile());
-    Statement statement = prepare(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = \"table\""));
+    Statement statement
+        = prepare(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = \"table\""));
     const QList<Row> rows = readRows(db, statement.get());
     QStringList names;
     QStringList shown;
@@ -228,12 +240,14 @@ const QList<CreateTables::Table>& CreateTables::getAllTables()
                            "TEXT,mask TEXT,gateway TEXT,dns1 TEXT,dns2 TEXT,back1 TEXT,back2 TEXT)"),
             { "id", "name", "ipaddress", "mask", "gateway", "dns1", "dns2", "back1", "back2" } },
         { QStringLiteral("qstart"),
-            QStringLiteral("CREATE TABLE IF NOT EXISTS qstart(id INTEGER PRIMARY KEY, name TEXT,path TEXT,icon "
-                           "TEXT,cmmd TEXT,back1 TEXT,back2 TEXT)"),
+            QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS qstart(id INTEGER PRIMARY KEY, name TEXT,path TEXT,icon "
+                "TEXT,cmmd TEXT,back1 TEXT,back2 TEXT)"),
             { "id", "name", "path", "icon", "cmmd", "back1", "back2" } },
         { QStringLiteral("termdata"),
-            QStringLiteral("CREATE TABLE IF NOT EXISTS termdata(id INTEGER PRIMARY KEY,name TEXT, icon TEXT,ip "
-                           "TEXT,port TEXT,username TEXT,password TEXT,protocol TEXT,back1 TEXT,back2 TEXT)"),
+            QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS termdata(id INTEGER PRIMARY KEY,name TEXT, icon TEXT,ip "
+                "TEXT,port TEXT,username TEXT,password TEXT,protocol TEXT,back1 TEXT,back2 TEXT)"),
             { "id", "name", "icon", "ip", "port", "username", "password", "protocol", "back1", "back2" } },
     };
     return tables;
@@ -255,16 +269,17 @@ QCoro::Task<void> dataBaseInit(Context context)
     const QString file = programPaths().databaseFile;
     // sqlite3_initialize is idempotent; the folder and file checks run on the database thread so
     // that they stay in order with everything else that touches the file.
-    std::optional<QString> error = co_await onDatabaseThread([dir, file]() {
+    auto check = onDatabaseThread([dir, file]() {
         sqlite3_initialize();
         return ensureFile(dir, file);
     });
+    std::optional<QString> error = co_await check;
     if (error) {
         reportError(context, *error);
         co_return;
     }
     try {
-        co_await onDatabaseThread([]() {
+        auto create = onDatabaseThread([]() {
             struct Closer {
                 ~Closer() { Connection::instance().close(); }
             };
@@ -285,6 +300,7 @@ QCoro::Task<void> dataBaseInit(Context context)
             printLine(QStringLiteral("缺少表格创建完成."));
             return 0;
         });
+        co_await create;
     } catch (const std::exception&) {
         // Listing or creating failed (for example the file is not a database): the check just ends.
     }
@@ -293,13 +309,14 @@ QCoro::Task<void> dataBaseInit(Context context)
 QCoro::Task<void> saveData(Context context, QString table, Row row)
 {
     const QString file = databaseFile();
-    const int written = co_await onDatabaseThread([file, table, row]() {
+    auto call = onDatabaseThread([file, table, row]() {
         const CreateTables::Table& schema = checkedTable(table);
         QStringList columns;
         QVariantList values;
         for (auto it = row.cbegin(); it != row.cend(); ++it) {
             if (!schema.columns.contains(it.key())) {
-                throw DatabaseError("unknown column " + it.key().toStdString() + " in " + table.toStdString());
+                throw DatabaseError(
+                    "unknown column " + it.key().toStdString() + " in " + table.toStdString());
             }
             // A null id lets SQLite choose the next one.
             if (it.key() == u"id" && it.value().isNull()) {
@@ -309,10 +326,11 @@ QCoro::Task<void> saveData(Context context, QString table, Row row)
             values << it.value();
         }
         sqlite3* db = Connection::instance().get(file);
-        QString sql = columns.isEmpty() ? QStringLiteral("INSERT OR REPLACE INTO %1 DEFAULT VALUES").arg(table)
-                                        : QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
-                                              .arg(table, columns.join(u','),
-                                                  QStringList(columns.size(), QStringLiteral("?")).join(u','));
+        QString sql = columns.isEmpty()
+            ? QStringLiteral("INSERT OR REPLACE INTO %1 DEFAULT VALUES").arg(table)
+            : QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
+                  .arg(
+                      table, columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
         Statement statement = prepare(db, sql);
         for (int i = 0; i < values.size(); ++i) {
             bind(db, statement.get(), i + 1, values[i]);
@@ -322,6 +340,7 @@ QCoro::Task<void> saveData(Context context, QString table, Row row)
         }
         return sqlite3_changes(db);
     });
+    const int written = co_await call;
     if (written == 0) {
         reportError(context, QStringLiteral("保存数据出错,code:0"));
     }
@@ -330,7 +349,7 @@ QCoro::Task<void> saveData(Context context, QString table, Row row)
 QCoro::Task<int> deleteData(QString table, QVariantList ids)
 {
     const QString file = databaseFile();
-    co_return co_await onDatabaseThread([file, table, ids]() {
+    auto call = onDatabaseThread([file, table, ids]() {
         checkedTable(table);
         sqlite3* db = Connection::instance().get(file);
         Statement statement = prepare(db, QStringLiteral("DELETE FROM %1 WHERE id=?").arg(table));
@@ -340,23 +359,25 @@ QCoro::Task<int> deleteData(QString table, QVariantList ids)
         }
         return sqlite3_changes(db);
     });
+    co_return co_await call;
 }
 
 QCoro::Task<QList<Row>> queryallDataFromTable(QString table)
 {
     const QString file = databaseFile();
-    co_return co_await onDatabaseThread([file, table]() {
+    auto call = onDatabaseThread([file, table]() {
         checkedTable(table);
         sqlite3* db = Connection::instance().get(file);
         Statement statement = prepare(db, QStringLiteral("SELECT * FROM %1").arg(table));
         return readRows(db, statement.get());
     });
+    co_return co_await call;
 }
 
 QCoro::Task<Row> queryDataFromTableWhere(QVariantList ids)
 {
     const QString file = databaseFile();
-    co_return co_await onDatabaseThread([file, ids]() {
+    auto call = onDatabaseThread([file, ids]() {
         sqlite3* db = Connection::instance().get(file);
         Statement statement = prepare(db, QStringLiteral("SELECT * FROM configdata WHERE id=?"));
         bind(db, statement.get(), 1, ids.value(0));
@@ -366,12 +387,14 @@ QCoro::Task<Row> queryDataFromTableWhere(QVariantList ids)
         }
         return rows.first();
     });
+    co_return co_await call;
 }
 
 QCoro::Task<void> closeDatabase()
 {
-    co_await onDatabaseThread([]() {
+    auto call = onDatabaseThread([]() {
         Connection::instance().close();
         return 0;
     });
+    co_await call;
 }

@@ -38,10 +38,9 @@ private:
 // An object living in the calling thread, used to hand control back to it.
 QObject* threadResumer();
 
-// co_await onDatabaseThread(fn): runs fn on the database thread and resumes the coroutine on the
-// thread that awaited, with fn's value or its exception.
-template<typename T>
-class DatabaseCall {
+// auto call = onDatabaseThread(fn); co_await call; runs fn on the database thread and resumes the coroutine
+// on the thread that awaited, with fn's value or its exception.
+template <typename T> class DatabaseCall {
 public:
     explicit DatabaseCall(std::function<T()> fn)
         : m_fn(std::move(fn))
@@ -60,7 +59,8 @@ public:
             } catch (...) {
                 state->error = std::current_exception();
             }
-            QMetaObject::invokeMethod(resumer, [handle]() { handle.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                resumer, [handle]() { handle.resume(); }, Qt::QueuedConnection);
         });
     }
 
@@ -81,8 +81,9 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-template<typename Fn>
-auto onDatabaseThread(Fn fn)
+// Keep the call in a named variable: GCC 12 destroys temporaries of a co_await expression twice when
+// the awaited work throws.
+template <typename Fn> auto onDatabaseThread(Fn fn)
 {
     return DatabaseCall<std::invoke_result_t<Fn>>(std::move(fn));
 }

@@ -1,0 +1,255 @@
+#include "page/app.h"
+#include "page/layout.h"
+#include "page/route.h"
+#include "page/tab.h"
+#include "testutil.h"
+#include "tools/database/database.h"
+#include "tools/registry.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <QCoro/QCoroTimer>
+
+#include "tools/controllers/configcontroller.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QCoro::Task<QString> finishedWith(QString text)
+{
+    co_return text;
+}
+
+QCoro::Task<QString> failsWith(QString reason)
+{
+    throw std::runtime_error(reason.toStdString());
+    co_return QString();
+}
+
+QCoro::Task<QString> afterDelay(QString text, int ms)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(ms);
+    co_await timer;
+    co_return text;
+}
+
+QLabel* topDialogText()
+{
+    Layer* top = Router::instance().top();
+    return top ? top->findChild<QLabel*>("dialogText") : nullptr;
+}
+
+} // namespace
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host.resize(1280, 720);
+        host.show();
+        Router::instance().setHost(&host);
+    }
+    void TearDown() override { Router::instance().reset(); }
+    QWidget host;
+};
+
+TEST_F(DialogTest, ErrorAndInformationTexts)
+{
+    showErrDialog(&host, "请选择包含元素");
+    ASSERT_NE(topDialogText(), nullptr);
+    EXPECT_EQ(topDialogText()->text(), "发生错误: 请选择包含元素");
+    EXPECT_TRUE(topDialogText()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    updateDialog(&host, "发现新版本:V0.38");
+    EXPECT_EQ(topDialogText()->text(), "发现新版本:V0.38");
+    EXPECT_EQ(Router::instance().depth(), 2);
+    // Stacked dialogs close topmost first.
+    Router::instance().back();
+    EXPECT_EQ(topDialogText()->text(), "发生错误: 请选择包含元素");
+}
+
+TEST_F(DialogTest, CommandResultFollowsTheOperation)
+{
+    showDialogFuture(&host, finishedWith("done"));
+    EXPECT_EQ(topDialogText()->text(), "done");
+
+    showDialogFuture(&host, failsWith("boom"));
+    EXPECT_EQ(topDialogText()->text(), "发生错误: boom");
+
+    showDialogFuture(&host, afterDelay("later", 50));
+    QPointer<QLabel> pending = topDialogText();
+    EXPECT_EQ(pending->text(), "执行中，等待结果.......");
+    ASSERT_TRUE(waitUntil([&]() { return pending && pending->text() == "later"; }));
+}
+
+TEST_F(DialogTest, ClosingDoesNotWaitForTheOperation)
+{
+    showDialogFuture(&host, afterDelay("dropped", 50));
+    Router::instance().back();
+    EXPECT_EQ(Router::instance().depth(), 0);
+    QTest::qWait(100);
+    EXPECT_EQ(Router::instance().depth(), 0);
+}
+
+TEST_F(DialogTest, ClickOnBarrierClosesLikeOk)
+{
+    showErrDialog(&host, "x");
+    Layer* layer = Router::instance().top();
+    QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(Router::instance().depth(), 0);
+
+    showErrDialog(&host, "y");
+    QTest::mouseClick(Router::instance().top()->findChild<QPushButton*>("dialogOk"), Qt::LeftButton);
+    EXPECT_EQ(Router::instance().depth(), 0);
+    // With nothing over the main page, back() does nothing.
+    Router::instance().back();
+    EXPECT_EQ(Router::instance().depth(), 0);
+}
+
+TEST_F(DialogTest, DeleteConfirmation)
+{
+    int confirmed = 0;
+    confirmDeleteDialog(&host, [&]() {
+        ++confirmed;
+        Router::instance().back();
+    });
+    QTest::mouseClick(Router::instance().top()->findChild<QPushButton*>("confirmCancel"), Qt::LeftButton);
+    EXPECT_EQ(confirmed, 0);
+    EXPECT_EQ(Router::instance().depth(), 0);
+
+    confirmDeleteDialog(&host, [&]() {
+        ++confirmed;
+        Router::instance().back();
+    });
+    QTest::mouseClick(Router::instance().top()->findChild<QPushButton*>("confirmOk"), Qt::LeftButton);
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_EQ(Router::instance().depth(), 0);
+}
+
+TEST_F(DialogTest, PushedPageCompletesWhenClosed)
+{
+    QVariant seen;
+    Router::instance().registerPage("/sample", [&](const QVariant& argument) {
+        seen = argument;
+        return new QLabel("page");
+    });
+    bool done = false;
+    auto opener = [](bool* flag) -> QCoro::Task<void> {
+        auto push = Router::instance().push("/sample", QVariant(42));
+        co_await std::move(push);
+        *flag = true;
+    };
+    auto task = opener(&done);
+    EXPECT_EQ(seen.toInt(), 42);
+    EXPECT_EQ(Router::instance().depth(), 1);
+    EXPECT_FALSE(done);
+    showErrDialog(&host, "over the page");
+    Router::instance().back();
+    EXPECT_FALSE(done);
+    Router::instance().back();
+    EXPECT_TRUE(waitUntil([&]() { return done; }));
+}
+
+TEST(FullWidthTrackShapeTest, SpansTheWholeBox)
+{
+    const QRectF rect
+        = FullWidthTrackShape::getPreferredRect(QRectF(0, 0, 300, 40), 4, QPointF(10, 20), false, true);
+    EXPECT_EQ(rect, QRectF(10, 20 + 18, 300, 4));
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Registry::clear();
+        previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        runTask(closeDatabase());
+        Router::instance().reset();
+        QDir::setCurrent(previous);
+        Registry::clear();
+    }
+    QTemporaryDir dir;
+    QString previous;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(WindowTest, SizeRulesAndWindowButtons)
+{
+    window = std::make_unique<MainWindow>();
+    window->showMaximized();
+    window->prepare();
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(window->size(), QSize(1280, 720));
+    EXPECT_EQ(window->minimumSize(), QSize(800, 600));
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    window->resize(300, 200);
+    EXPECT_EQ(window->size(), QSize(800, 600));
+
+    auto* maximize = window->findChild<QWidget*>("maximizeButton");
+    ASSERT_NE(maximize, nullptr);
+    QTest::mouseClick(maximize, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&]() { return window->isMaximized(); }));
+    QTest::mouseClick(maximize, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&]() { return !window->isMaximized(); }));
+
+    const QRect before = window->geometry();
+    QTest::mouseDClick(window->tabPage()->titleBar(), Qt::LeftButton, {}, QPoint(400, 20));
+    QTest::qWait(50);
+    EXPECT_EQ(window->geometry(), before);
+    EXPECT_FALSE(window->isMaximized());
+}
+
+TEST_F(WindowTest, SixTabsAndStartUpWork)
+{
+    window = std::make_unique<MainWindow>();
+    window->prepare();
+    QTabBar* tabs = window->tabPage()->tabController();
+    ASSERT_EQ(tabs->count(), 6);
+    const QStringList texts { "快速开始", "远程工具", "检测工具", "小工具", "选项", "关于" };
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(tabs->tabText(i), texts[i]);
+    }
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(window->tabPage()->titleBar()->height(), 80);
+    // The page's start-up made the database under the working directory.
+    EXPECT_TRUE(waitUntil([&]() { return QFile::exists(dir.path() + "/database/database.db"); }));
+    EXPECT_NE(Registry::tryFind<ConfigController>("config"), nullptr);
+}
+
+TEST_F(WindowTest, HiddenTabKeepsItsState)
+{
+    window = std::make_unique<MainWindow>();
+    window->prepare();
+    QStackedWidget* body = window->tabPage()->body();
+    auto* first = qobject_cast<KeepAliveWrapper*>(body->widget(0));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->child(), nullptr);
+    auto* edit = new QLineEdit(first->child());
+    edit->show();
+    QTest::keyClicks(edit, "typed text");
+    QWidget* child = first->child();
+
+    QTabBar* tabs = window->tabPage()->tabController();
+    tabs->setCurrentIndex(5);
+    EXPECT_EQ(body->currentIndex(), 5);
+    EXPECT_NE(qobject_cast<KeepAliveWrapper*>(body->widget(5))->child(), nullptr);
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(first->child(), child);
+    EXPECT_EQ(edit->text(), "typed text");
+    // Pages of tabs never shown are not built yet.
+    EXPECT_EQ(qobject_cast<KeepAliveWrapper*>(body->widget(2))->child(), nullptr);
+}
