@@ -27,11 +27,23 @@ const QHash<QString, char32_t>& codepoints()
         if (!file.open(QIODevice::ReadOnly)) {
             return result;
         }
-        static const QRegularExpression entry(QStringLiteral("\"([a-z0-9_]+)\":\\s*([0-9a-f]+)"));
-        const QString text = QString::fromUtf8(file.readAll());
-        for (auto it = entry.globalMatch(text); it.hasNext();) {
-            const auto match = it.next();
-            result.insert(match.captured(1), char32_t(match.captured(2).toUInt(nullptr, 16)));
+        // Lines of the form:  "name": e88a,
+        const QByteArray text = file.readAll();
+        for (const QByteArray& line : text.split('\n')) {
+            const qsizetype open = line.indexOf('"');
+            const qsizetype close = open < 0 ? -1 : line.indexOf("\":", open + 1);
+            if (close < 0) {
+                continue;
+            }
+            bool ok = false;
+            const uint code = line.mid(close + 2)
+                                  .trimmed()
+                                  .chopped(line.trimmed().endsWith(',') ? 1 : 0)
+                                  .trimmed()
+                                  .toUInt(&ok, 16);
+            if (ok) {
+                result.insert(QString::fromLatin1(line.mid(open + 1, close - open - 1)), char32_t(code));
+            }
         }
         return result;
     }();

@@ -222,7 +222,8 @@ QStringList missingTables()
 
 const QList<CreateTables::Table>& CreateTables::getAllTables()
 {
-    static const QList<Table> tables = {
+    // Never freed: jobs still queued at exit run after static objects are gone.
+    static const QList<Table>& tables = *new QList<Table> {
         { QStringLiteral("configdata"),
             QStringLiteral("CREATE TABLE IF NOT EXISTS configdata(id INTEGER PRIMARY KEY, themeColor "
                            "TEXT,themeLightMode TEXT,selectTermType TEXT,secureCRTPath TEXT,xshellPath "

@@ -1,0 +1,141 @@
+// Start-up to the first painted frame of the main window, and resident memory after start, against a
+// minimal Qt Widgets window (a window with one label) measured in the same run. Each sample is a fresh process (this program
+// re-run as a child).
+#include "page/app.h"
+#include "theme/themedata.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPaintEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').first().toLong();
+        }
+    }
+    return 0;
+}
+
+// Reports once the watched window has painted, then ends the process after a short settle.
+class PaintWatch : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !done) {
+            done = true;
+            QTimer::singleShot(500, []() {
+                std::printf("painted rss=%ld\n", residentKiB());
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+            std::printf("first-paint\n");
+            std::fflush(stdout);
+        }
+        return false;
+    }
+    bool done = false;
+};
+
+int child(const QString& kind)
+{
+    int argc = 1;
+    char name[] = "bench_startup";
+    char* argv[] = { name, nullptr };
+    QApplication app(argc, argv);
+    PaintWatch watch;
+    if (kind == "minimal") {
+        // The smallest real window: one line of text, so that fonts are set up as in any program.
+        QMainWindow window;
+        window.setCentralWidget(new QLabel(QStringLiteral("Varnek")));
+        window.resize(1280, 720);
+        window.installEventFilter(&watch);
+        window.show();
+        return app.exec();
+    }
+    applyTheme(app);
+    MyApp myApp;
+    myApp.window()->installEventFilter(&watch);
+    return app.exec();
+}
+
+struct Sample {
+    double ms;
+    long rssKiB;
+};
+
+Sample measure(const QString& self, const QString& kind)
+{
+    QTemporaryDir dir;
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(self, { "--child", kind });
+    double firstPaint = -1;
+    long rss = 0;
+    while (process.waitForReadyRead(10000) || process.state() == QProcess::Running) {
+        while (process.canReadLine()) {
+            const QByteArray line = process.readLine().trimmed();
+            if (line == "first-paint") {
+                firstPaint = timer.nsecsElapsed() / 1e6;
+            } else if (line.startsWith("painted rss=")) {
+                rss = line.mid(12).toLong();
+            }
+        }
+        if (rss) {
+            break;
+        }
+    }
+    process.waitForFinished(10000);
+    return { firstPaint, rss };
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && QByteArray(argv[1]) == "--child") {
+        return child(QString::fromLocal8Bit(argv[2]));
+    }
+    QCoreApplication app(argc, argv);
+    const QString self = QCoreApplication::applicationFilePath();
+    constexpr int runs = 7;
+    std::vector<double> minimalMs, varnekMs, minimalRss, varnekRss;
+    for (int i = 0; i < runs; ++i) {
+        Sample m = measure(self, "minimal");
+        Sample v = measure(self, "varnek");
+        minimalMs.push_back(m.ms);
+        varnekMs.push_back(v.ms);
+        minimalRss.push_back(m.rssKiB);
+        varnekRss.push_back(v.rssKiB);
+    }
+    const double ms0 = median(minimalMs), ms1 = median(varnekMs);
+    const double rss0 = median(minimalRss), rss1 = median(varnekRss);
+    std::printf("first painted frame: minimal %.1f ms, varnek %.1f ms, ratio %.2f (target <= 1.5)\n", ms0, ms1,
+        ms1 / ms0);
+    std::printf("resident memory:     minimal %.0f KiB, varnek %.0f KiB, ratio %.2f (target <= 1.5)\n", rss0, rss1,
+        rss1 / rss0);
+    return 0;
+}
