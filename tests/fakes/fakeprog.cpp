@@ -1,0 +1,430 @@
+// Stand-in for the Windows programs the tests start (netsh, ping, tracert, cmd, cmdkey, mstsc and the
+// login clients). One binary, installed under each program's name: it records its arguments, writes the
+// output a test chose (or, for ping and tracert, what a Chinese Windows writes, in GBK) and exits with
+// the code a test chose. The environment protocol is described in README.md next to this file.
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <csignal>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// GBK text of the console messages, each with its UTF-8 form above it.
+namespace gbk {
+// "正在 Ping "
+const char* const pinging = "\xd5\xfd\xd4\xda Ping ";
+// " 具有 "
+const char* const with = " \xbe\xdf\xd3\xd0 ";
+// " 字节的数据:"
+const char* const bytesOfData = " \xd7\xd6\xbd\xda\xb5\xc4\xca\xfd\xbe\xdd:";
+// "来自 "
+const char* const from = "\xc0\xb4\xd7\xd4 ";
+// " 的回复: 字节="
+const char* const replyBytes = " \xb5\xc4\xbb\xd8\xb8\xb4: \xd7\xd6\xbd\xda=";
+// " 时间<1ms TTL="
+const char* const timeTtl = " \xca\xb1\xbc\xe4<1ms TTL=";
+// "请求超时。"
+const char* const timedOut = "\xc7\xeb\xc7\xf3\xb3\xac\xca\xb1\xa1\xa3";
+// " 的 Ping 统计信息:"
+const char* const statistics = " \xb5\xc4 Ping \xcd\xb3\xbc\xc6\xd0\xc5\xcf\xa2:";
+// "    数据包: 已发送 = "
+const char* const packetsSent = "    \xca\xfd\xbe\xdd\xb0\xfc: \xd2\xd1\xb7\xa2\xcb\xcd = ";
+// "，已接收 = "
+const char* const received = "\xa3\xac\xd2\xd1\xbd\xd3\xca\xd5 = ";
+// "，丢失 = "
+const char* const lost = "\xa3\xac\xb6\xaa\xca\xa7 = ";
+// "% 丢失)，"
+const char* const lostPercent = "% \xb6\xaa\xca\xa7)\xa3\xac";
+// "往返行程的估计时间(以毫秒为单位):"
+const char* const roundTrip = "\xcd\xf9\xb7\xb5\xd0\xd0\xb3\xcc\xb5\xc4\xb9\xc0\xbc\xc6\xca\xb1\xbc\xe4("
+                              "\xd2\xd4\xba\xc1\xc3\xeb\xce\xaa\xb5\xa5\xce\xbb):";
+// "    最短 = "
+const char* const minimum = "    \xd7\xee\xb6\xcc = ";
+// "ms，最长 = "
+const char* const maximum = "ms\xa3\xac\xd7\xee\xb3\xa4 = ";
+// "ms，平均 = "
+const char* const average = "ms\xa3\xac\xc6\xbd\xbe\xf9 = ";
+// "Ping 请求找不到主机 "
+const char* const unknownHost = "Ping \xc7\xeb\xc7\xf3\xd5\xd2\xb2\xbb\xb5\xbd\xd6\xf7\xbb\xfa ";
+// "。请检查该名称，然后重试。"
+const char* const checkName = "\xa1\xa3\xc7\xeb\xbc\xec\xb2\xe9\xb8\xc3\xc3\xfb\xb3\xc6\xa3\xac\xc8\xbb\xba"
+                              "\xf3\xd6\xd8\xca\xd4\xa1\xa3";
+// "通过最多 30 个跃点跟踪到 "
+const char* const tracing
+    = "\xcd\xa8\xb9\xfd\xd7\xee\xb6\xe0 30 \xb8\xf6\xd4\xbe\xb5\xe3\xb8\xfa\xd7\xd9\xb5\xbd ";
+// " 的路由"
+const char* const route = " \xb5\xc4\xc2\xb7\xd3\xc9";
+// "     <1 毫秒"
+const char* const hopTime = "     <1 \xba\xc1\xc3\xeb";
+// "跟踪完成。"
+const char* const traceComplete = "\xb8\xfa\xd7\xd9\xcd\xea\xb3\xc9\xa1\xa3";
+// "无法解析目标系统名称 "
+const char* const cannotResolve
+    = "\xce\xde\xb7\xa8\xbd\xe2\xce\xf6\xc4\xbf\xb1\xea\xcf\xb5\xcd\xb3\xc3\xfb\xb3\xc6 ";
+// "。"
+const char* const fullStop = "\xa1\xa3";
+} // namespace gbk
+
+std::string baseName(const std::string& path)
+{
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "putty.exe" -> "PUTTY", "WinSCP.exe" -> "WINSCP", "SecureCRT" -> "SECURECRT".
+std::string envKey(std::string name)
+{
+    if (name.size() > 4) {
+        std::string tail = name.substr(name.size() - 4);
+        for (char& c : tail) {
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (tail == ".exe") {
+            name.resize(name.size() - 4);
+        }
+    }
+    for (char& c : name) {
+        c = std::isalnum(static_cast<unsigned char>(c)) ? char(std::toupper(static_cast<unsigned char>(c)))
+                                                        : '_';
+    }
+    return name;
+}
+
+std::optional<std::string> env(const std::string& name)
+{
+    const char* value = std::getenv(name.c_str());
+    if (!value) {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
+std::string jsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", u);
+            out += buffer;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string currentDirectory()
+{
+#ifndef _WIN32
+    std::vector<char> buffer(4096);
+    if (getcwd(buffer.data(), buffer.size())) {
+        return buffer.data();
+    }
+#endif
+    return std::string();
+}
+
+// Appends this call to the record file and returns its number among the calls of this program (1 for
+// the first). Without a record file every call counts as the first.
+int record(const std::string& program, const std::vector<std::string>& args)
+{
+    const auto file = env("FAKE_RECORD_FILE");
+    if (!file || file->empty()) {
+        return 1;
+    }
+    std::string line = "{\"program\":" + jsonString(program) + ",\"args\":[";
+    for (size_t i = 0; i < args.size(); ++i) {
+        line += (i ? "," : "") + jsonString(args[i]);
+    }
+    line += "],\"cwd\":" + jsonString(currentDirectory()) + "}\n";
+    const std::string needle = "{\"program\":" + jsonString(program) + ",";
+
+    int previous = 0;
+#ifndef _WIN32
+    // Probes run side by side: count and append under one lock.
+    const int fd = open(file->c_str(), O_RDWR | O_CREAT | O_APPEND, 0644);
+    if (fd < 0) {
+        return 1;
+    }
+    flock(fd, LOCK_EX);
+    std::string content;
+    char buffer[65536];
+    lseek(fd, 0, SEEK_SET);
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+        content.append(buffer, size_t(n));
+    }
+    for (size_t at = 0; (at = content.find(needle, at)) != std::string::npos; at += needle.size()) {
+        ++previous;
+    }
+    const ssize_t written = write(fd, line.data(), line.size());
+    (void)written;
+    flock(fd, LOCK_UN);
+    close(fd);
+#else
+    {
+        std::ifstream in(*file, std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (size_t at = 0; (at = content.find(needle, at)) != std::string::npos; at += needle.size()) {
+            ++previous;
+        }
+    }
+    std::ofstream(*file, std::ios::binary | std::ios::app) << line;
+#endif
+    return previous + 1;
+}
+
+struct Settings {
+    std::string key;
+    int call = 1;
+
+    // FAKE_<KEY>_<NAME>_<call> wins over FAKE_<KEY>_<NAME>.
+    std::optional<std::string> get(const std::string& name) const
+    {
+        const std::string base = "FAKE_" + key + "_" + name;
+        if (auto value = env(base + "_" + std::to_string(call))) {
+            return value;
+        }
+        return env(base);
+    }
+    int number(const std::string& name, int fallback) const
+    {
+        const auto value = get(name);
+        return value && !value->empty() ? std::atoi(value->c_str()) : fallback;
+    }
+};
+
+std::optional<std::string> readFile(const std::optional<std::string>& path)
+{
+    if (!path) {
+        return std::nullopt;
+    }
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) {
+        return std::string();
+    }
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void sleepMs(int ms)
+{
+    if (ms > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+}
+
+// Writes text line by line, each line flushed on its own after the line delay, as a console program
+// writes while it works.
+void writeOut(std::FILE* stream, const std::string& text, int delayMs)
+{
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        sleepMs(delayMs);
+        std::fwrite(text.data() + start, 1, end - start, stream);
+        std::fflush(stream);
+        start = end;
+    }
+}
+
+bool isIpv4(const std::string& text)
+{
+    int dots = 0;
+    bool digit = false;
+    for (const char c : text) {
+        if (c == '.') {
+            if (!digit) {
+                return false;
+            }
+            ++dots;
+            digit = false;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            digit = true;
+        } else {
+            return false;
+        }
+    }
+    return dots == 3 && digit;
+}
+
+// The replies a target gets: FAKE_PING_REPLIES is a number, or "target=number" pairs with "*" for the
+// rest, e.g. "127.0.0.2=0,127.0.0.3=1,*=2". Default: every request is answered.
+int repliesFor(const Settings& settings, const std::string& target, int count)
+{
+    const auto spec = settings.get("REPLIES");
+    if (!spec || spec->empty()) {
+        return count;
+    }
+    if (spec->find('=') == std::string::npos) {
+        return std::min(count, std::atoi(spec->c_str()));
+    }
+    int fallback = count;
+    std::stringstream items(*spec);
+    for (std::string item; std::getline(items, item, ',');) {
+        const auto eq = item.find('=');
+        if (eq == std::string::npos) {
+            continue;
+        }
+        const std::string name = item.substr(0, eq);
+        const int value = std::atoi(item.c_str() + eq + 1);
+        if (name == target) {
+            return std::min(count, value);
+        }
+        if (name == "*") {
+            fallback = std::min(count, value);
+        }
+    }
+    return fallback;
+}
+
+int fakePing(const std::vector<std::string>& args, const Settings& settings, int delayMs)
+{
+    std::string target;
+    std::string size = "32";
+    long count = 4;
+    bool forever = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "-t") {
+            forever = true;
+        } else if (a == "-n" && hasValue) {
+            count = std::atol(args[++i].c_str());
+        } else if (a == "-l" && hasValue) {
+            size = args[++i];
+        } else if ((a == "-w" || a == "-i" || a == "-S" || a == "-v" || a == "-r" || a == "-s" || a == "-j"
+                       || a == "-k")
+            && hasValue) {
+            ++i;
+        } else if (!a.empty() && a[0] != '-' && target.empty()) {
+            target = a;
+        }
+    }
+    std::string address = target;
+    std::string shown = target;
+    if (!isIpv4(target)) {
+        if (target != "localhost") {
+            writeOut(stdout, std::string(gbk::unknownHost) + target + gbk::checkName + "\r\n", delayMs);
+            return 1;
+        }
+        address = "127.0.0.1";
+        shown = target + " [" + address + "]";
+    }
+
+    const std::string reply
+        = std::string(gbk::from) + address + gbk::replyBytes + size + gbk::timeTtl + "128\r\n";
+    writeOut(
+        stdout, std::string(gbk::pinging) + shown + gbk::with + size + gbk::bytesOfData + "\r\n", delayMs);
+    if (forever) {
+        // Runs until it is ended, like ping -t.
+        for (;;) {
+            writeOut(stdout, reply, delayMs > 0 ? delayMs : 100);
+        }
+    }
+    const int answered = repliesFor(settings, target, int(count));
+    for (long i = 0; i < count; ++i) {
+        writeOut(stdout, i < answered ? reply : std::string(gbk::timedOut) + "\r\n", delayMs);
+    }
+    const long lostCount = count - answered;
+    const long percent = count > 0 ? lostCount * 100 / count : 0;
+    std::string stats = "\r\n" + address + gbk::statistics + "\r\n" + gbk::packetsSent + std::to_string(count)
+        + gbk::received + std::to_string(answered) + gbk::lost + std::to_string(lostCount) + " ("
+        + std::to_string(percent) + gbk::lostPercent + "\r\n";
+    if (answered > 0) {
+        stats += std::string(gbk::roundTrip) + "\r\n" + gbk::minimum + "0" + gbk::maximum + "0" + gbk::average
+            + "0ms\r\n";
+    }
+    writeOut(stdout, stats, delayMs);
+    return answered > 0 ? 0 : 1;
+}
+
+int fakeTracert(const std::vector<std::string>& args, int delayMs)
+{
+    std::string target;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if ((a == "-h" || a == "-w" || a == "-j" || a == "-S") && i + 1 < args.size()) {
+            ++i;
+        } else if (!a.empty() && a[0] != '-') {
+            target = a;
+        }
+    }
+    std::string address = target;
+    std::string shown = target;
+    if (!isIpv4(target)) {
+        if (target != "localhost") {
+            writeOut(stdout, std::string(gbk::cannotResolve) + target + gbk::fullStop + "\r\n", delayMs);
+            return 1;
+        }
+        address = "127.0.0.1";
+        shown = target + " [" + address + "]";
+    }
+    const std::string text = "\r\n" + std::string(gbk::tracing) + shown + gbk::route + "\r\n\r\n" + "  1"
+        + gbk::hopTime + gbk::hopTime + gbk::hopTime + " " + address + "\r\n\r\n" + gbk::traceComplete
+        + "\r\n";
+    writeOut(stdout, text, delayMs);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string program = baseName(argc > 0 ? argv[0] : "fakeprog");
+    const std::vector<std::string> args(argv + 1, argv + argc);
+
+    Settings settings;
+    settings.key = envKey(program);
+#ifndef _WIN32
+    // Before the call is recorded, so that a test that saw the record may rely on it.
+    if (settings.number("IGNORE_TERM", 0) != 0) {
+        std::signal(SIGTERM, SIG_IGN);
+    }
+#endif
+    settings.call = record(program, args);
+
+    const int delayMs = settings.number("DELAY_MS", 0);
+    if (const auto err = readFile(settings.get("STDERR_FILE"))) {
+        writeOut(stderr, *err, 0);
+    }
+
+    int exitCode = 0;
+    if (const auto output = readFile(settings.get("OUTPUT_FILE"))) {
+        writeOut(stdout, *output, delayMs);
+    } else if (settings.key == "PING") {
+        exitCode = fakePing(args, settings, delayMs);
+    } else if (settings.key == "TRACERT") {
+        exitCode = fakeTracert(args, delayMs);
+    } else if (settings.key == "NETSH") {
+        writeOut(stdout, "\r\n", delayMs);
+    }
+    sleepMs(settings.number("HOLD_MS", 0));
+    if (const int signal = settings.number("SIGNAL", 0)) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+    return settings.number("EXIT", exitCode);
+}

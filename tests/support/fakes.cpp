@@ -1,0 +1,166 @@
+#include "fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cctype>
+
+#ifndef VARNEK_FAKES_DIR
+#define VARNEK_FAKES_DIR ""
+#endif
+
+namespace {
+
+// "putty.exe" -> "PUTTY": the stand-ins' own rule for their variables.
+QByteArray keyOf(const QString& program)
+{
+    QString name = program;
+    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) {
+        name.chop(4);
+    }
+    QByteArray key = name.toUpper().toLatin1();
+    for (char& c : key) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            c = '_';
+        }
+    }
+    return key;
+}
+
+QByteArray variableName(const QString& program, const QString& name, int call)
+{
+    QByteArray variable = "FAKE_" + keyOf(program) + '_' + name.toLatin1();
+    if (call > 0) {
+        variable += '_' + QByteArray::number(call);
+    }
+    return variable;
+}
+
+} // namespace
+
+FakePrograms::FakePrograms()
+{
+    const QByteArray path = qgetenv("PATH");
+    setVariable("PATH",
+        QDir::toNativeSeparators(directory()).toLocal8Bit() + QDir::listSeparator().toLatin1() + path);
+    setVariable("FAKE_RECORD_FILE", QDir::toNativeSeparators(recordFile()).toLocal8Bit());
+}
+
+FakePrograms::~FakePrograms()
+{
+    for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
+        if (it.value()) {
+            qputenv(it.key().constData(), *it.value());
+        } else {
+            qunsetenv(it.key().constData());
+        }
+    }
+}
+
+QString FakePrograms::directory()
+{
+    return QStringLiteral(VARNEK_FAKES_DIR);
+}
+
+QString FakePrograms::path(const QString& program)
+{
+    return QDir(directory()).filePath(program);
+}
+
+QString FakePrograms::recordFile() const
+{
+    return m_dir.filePath(QStringLiteral("calls.jsonl"));
+}
+
+void FakePrograms::setVariable(const QByteArray& name, const QByteArray& value)
+{
+    if (!m_saved.contains(name)) {
+        m_saved.insert(name,
+            qEnvironmentVariableIsSet(name.constData()) ? std::optional<QByteArray>(qgetenv(name.constData()))
+                                                        : std::nullopt);
+    }
+    qputenv(name.constData(), value);
+}
+
+QString FakePrograms::writeFile(const QByteArray& bytes)
+{
+    const QString name = m_dir.filePath(QStringLiteral("data%1.bin").arg(++m_files));
+    QFile file(name);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(bytes);
+    }
+    return name;
+}
+
+void FakePrograms::setSetting(const QString& program, const QString& name, const QString& value, int call)
+{
+    setVariable(variableName(program, name, call), value.toLocal8Bit());
+}
+
+void FakePrograms::setOutput(const QString& program, const QByteArray& bytes, int call)
+{
+    setSetting(program, QStringLiteral("OUTPUT_FILE"), QDir::toNativeSeparators(writeFile(bytes)), call);
+}
+
+void FakePrograms::setStandardError(const QString& program, const QByteArray& bytes, int call)
+{
+    setSetting(program, QStringLiteral("STDERR_FILE"), QDir::toNativeSeparators(writeFile(bytes)), call);
+}
+
+void FakePrograms::setExitCode(const QString& program, int exitCode, int call)
+{
+    setSetting(program, QStringLiteral("EXIT"), QString::number(exitCode), call);
+}
+
+void FakePrograms::setLineDelay(const QString& program, int ms)
+{
+    setSetting(program, QStringLiteral("DELAY_MS"), QString::number(ms));
+}
+
+void FakePrograms::setHold(const QString& program, int ms)
+{
+    setSetting(program, QStringLiteral("HOLD_MS"), QString::number(ms));
+}
+
+QList<FakePrograms::Call> FakePrograms::allCalls() const
+{
+    QList<Call> calls;
+    QFile file(recordFile());
+    if (!file.open(QIODevice::ReadOnly)) {
+        return calls;
+    }
+    while (!file.atEnd()) {
+        const QJsonObject object = QJsonDocument::fromJson(file.readLine()).object();
+        if (object.isEmpty()) {
+            continue;
+        }
+        Call call;
+        call.program = object.value(QLatin1String("program")).toString();
+        for (const QJsonValue& argument : object.value(QLatin1String("args")).toArray()) {
+            call.arguments.append(argument.toString());
+        }
+        call.workingDirectory = object.value(QLatin1String("cwd")).toString();
+        calls.append(call);
+    }
+    return calls;
+}
+
+QList<QStringList> FakePrograms::calls(const QString& program) const
+{
+    QList<QStringList> arguments;
+    for (const Call& call : allCalls()) {
+        if (call.program == program
+            || call.program.compare(program + QLatin1String(".exe"), Qt::CaseInsensitive) == 0) {
+            arguments.append(call.arguments);
+        }
+    }
+    return arguments;
+}
+
+void FakePrograms::clearCalls()
+{
+    QFile::remove(recordFile());
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <optional>
+
+// The stand-in Windows programs of tests/fakes for the length of one test: puts their folder first on
+// PATH, keeps the record of their calls in a temporary folder, and sets their output and exit codes
+// through the environment they read (tests/fakes/README.md). Everything is put back on destruction.
+class FakePrograms {
+public:
+    struct Call {
+        QString program;
+        QStringList arguments;
+        QString workingDirectory;
+    };
+
+    FakePrograms();
+    ~FakePrograms();
+    FakePrograms(const FakePrograms&) = delete;
+    FakePrograms& operator=(const FakePrograms&) = delete;
+
+    // The folder holding the stand-ins, and the full path of one of them.
+    static QString directory();
+    static QString path(const QString& program);
+
+    // What a program writes to standard output (raw bytes), to standard error, and its exit code:
+    // for every call, or (call >= 1) for that call only, counted per program from 1.
+    void setOutput(const QString& program, const QByteArray& bytes, int call = 0);
+    void setStandardError(const QString& program, const QByteArray& bytes, int call = 0);
+    void setExitCode(const QString& program, int exitCode, int call = 0);
+    // A pause before each line of output, and a pause after the output before the exit.
+    void setLineDelay(const QString& program, int ms);
+    void setHold(const QString& program, int ms);
+    // Any other variable of the protocol, e.g. setSetting("ping", "REPLIES", "1").
+    void setSetting(const QString& program, const QString& name, const QString& value, int call = 0);
+
+    // The recorded calls, in order: all of them, or the arguments of one program's calls (a name
+    // without ".exe" also matches the Windows copy that has it).
+    QList<Call> allCalls() const;
+    QList<QStringList> calls(const QString& program) const;
+    void clearCalls();
+
+    QString recordFile() const;
+
+private:
+    void setVariable(const QByteArray& name, const QByteArray& value);
+    QString writeFile(const QByteArray& bytes);
+
+    QTemporaryDir m_dir;
+    QMap<QByteArray, std::optional<QByteArray>> m_saved; // variables we changed, with their old values
+    int m_files = 0;
+};
