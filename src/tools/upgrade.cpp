@@ -3,6 +3,7 @@
 #include "tools/controllers/configcontroller.h"
 #include "tools/registry.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -12,32 +13,29 @@
 
 #include <QCoro/QCoroNetworkReply>
 
+#include <cctype>
 #include <cmath>
 #include <memory>
 
 QString versionText(double version)
 {
-    QString text = QString::number(version, 'g', 17);
-    // Prefer the shortest text that reads back as the same number.
-    for (int precision = 1; precision <= 17; ++precision) {
-        QString shorter = QString::number(version, 'g', precision);
-        if (shorter.toDouble() == version) {
-            text = shorter;
-            break;
-        }
-    }
-    if (!text.contains(u'.') && !text.contains(u'e') && std::isfinite(version)) {
+    // Fixed notation, so that no version is ever shown with an exponent.
+    QString text = QString::number(version, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(u'.') && std::isfinite(version)) {
         text += QStringLiteral(".0");
     }
     return text;
 }
 
-QString updateUrl() { return QStringLiteral(VARNEK_UPDATE_URL); }
+QString updateUrl()
+{
+    return QStringLiteral(VARNEK_UPDATE_URL);
+}
 
 QString newVersionNotice(double version, const QString& description, const QString& url1, const QString& url2)
 {
-    return QStringLiteral("发现新版本:V") + versionText(version) + QStringLiteral("\n  更新内容：\n") + description
-        + QStringLiteral("\n\n  发布地址:\n") + url1 + QStringLiteral("\n") + url2;
+    return QStringLiteral("发现新版本:V") + versionText(version) + QStringLiteral("\n  更新内容：\n")
+        + description + QStringLiteral("\n\n  发布地址:\n") + url1 + QStringLiteral("\n") + url2;
 }
 
 namespace {
@@ -56,6 +54,58 @@ QString requiredText(const QJsonObject& object, const char* key)
     return value.toString();
 }
 
+// Whether the top-level member "version" is written as a number with a fraction or an exponent.
+// The JSON parser keeps whole values such as 1.0 as integers, so only the text tells 1.0 from 1.
+bool versionWrittenAsFraction(const QByteArray& json)
+{
+    int depth = 0;
+    bool expectKey = false;
+    bool written = false;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '{' || c == '[') {
+            ++depth;
+            expectKey = depth == 1 && c == '{';
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == ',') {
+            expectKey = depth == 1;
+        } else if (c == '"') {
+            const qsizetype start = i;
+            for (++i; i < json.size() && json[i] != '"'; ++i) {
+                if (json[i] == '\\') {
+                    ++i;
+                }
+            }
+            if (!expectKey) {
+                continue;
+            }
+            expectKey = false;
+            // Keys may hold escapes; let the parser decode this one.
+            const QJsonArray key
+                = QJsonDocument::fromJson("[" + json.mid(start, i - start + 1) + "]").array();
+            if (key.size() != 1 || key.first().toString() != QLatin1String("version")) {
+                continue;
+            }
+            qsizetype j = i + 1;
+            while (j < json.size()
+                && (json[j] == ':' || json[j] == ' ' || json[j] == '\t' || json[j] == '\n'
+                    || json[j] == '\r')) {
+                ++j;
+            }
+            written = false;
+            for (; j < json.size()
+                 && (std::isdigit(uchar(json[j])) || QByteArrayView("+-.eE").contains(json[j]));
+                 ++j) {
+                written = written || QByteArrayView(".eE").contains(json[j]);
+            }
+            // Later duplicates win, as they do for the parser.
+            i = j - 1;
+        }
+    }
+    return written;
+}
+
 // Applies the document step by step; a failing step leaves what was set before it.
 void applyDocument(ConfigController* config, const QByteArray& body)
 {
@@ -65,9 +115,9 @@ void applyDocument(ConfigController* config, const QByteArray& body)
     }
     const QJsonObject root = document.object();
     const QJsonValue version = root.value(QStringLiteral("version"));
-    // Only a number written with a fractional part counts as a version; JSON integers are kept as
-    // integers by the parser.
-    if (!version.isDouble() || version.toVariant().typeId() != QMetaType::Double) {
+    // Only a number with a fractional part counts as a version: 0.38 or 1.0, not 1 nor "0.38".
+    if (!version.isDouble()
+        || (version.toVariant().typeId() != QMetaType::Double && !versionWrittenAsFraction(body))) {
         throw VersionFormatError("version is not a fractional number");
     }
     config->latestVersion = version.toDouble();
@@ -84,13 +134,17 @@ void applyDocument(ConfigController* config, const QByteArray& body)
 
 } // namespace
 
-QCoro::Task<void> getVersion(Context context) { return getVersion(context, updateUrl(), {}); }
+QCoro::Task<void> getVersion(Context context)
+{
+    return getVersion(context, updateUrl(), {});
+}
 
 QCoro::Task<void> getVersion(Context context, QString url, QList<QSslCertificate> extraCaCertificates)
 {
     ConfigController* config = Registry::put<ConfigController>(ConfigController::tag);
     QPointer<ConfigController> guard(config);
-    if (!url.isEmpty()) {
+    // The document is only ever fetched over HTTPS; any other address counts as unreachable.
+    if (QUrl(url).scheme() == QLatin1String("https")) {
         auto manager = std::make_unique<QNetworkAccessManager>();
         QNetworkRequest request { QUrl(url) };
         request.setTransferTimeout(15000);

@@ -18,7 +18,8 @@ QString versionText(double version);
 QString updateUrl();
 
 // The text of the new-version notice.
-QString newVersionNotice(double version, const QString& description, const QString& url1, const QString& url2);
+QString newVersionNotice(
+    double version, const QString& description, const QString& url1, const QString& url2);
 
 // Fetches the version document once and announces a newer version. Silent on every failure.
 QCoro::Task<void> getVersion(Context context);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
+// Asks for one executable (".exe") file; yields its full path, or a null text when the user cancels.
+// The dialog is window-modal over `parent`'s window and does not block the event loop.
+QCoro::Task<QString> pickFileFullPathName(QWidget* parent = nullptr);
+
+// Replaces the file dialog, e.g. in tests; an empty function brings the dialog back.
+using FilePicker = std::function<QString(QWidget* parent)>;
+void setFilePicker(FilePicker picker);

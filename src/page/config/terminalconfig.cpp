@@ -1,0 +1,151 @@
+#include "page/config/terminalconfig.h"
+
+#include "page/binding.h"
+#include "page/config/filefunc.h"
+#include "page/layout.h"
+#include "theme/icons.h"
+#include "theme/themedata.h"
+#include "tools/controllers/configcontroller.h"
+#include "tools/registry.h"
+#include "tools/tasks.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString secureCrtKey = QStringLiteral("secureCRTPath");
+const QString xshellKey = QStringLiteral("xshellPath");
+
+// A choice that reacts to a click anywhere on its whole width, not only on its circle and title.
+class WideRadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+} // namespace
+
+TerminalConfigWindow::TerminalConfigWindow(QWidget* parent)
+    : QWidget(parent)
+    , config(Registry::find<ConfigController>(ConfigController::tag))
+{
+    const ColorScheme& c = themeColors();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(panelTitle(QStringLiteral("命令行终端工具配置")));
+    layout->addSpacing(5);
+
+    auto* card = new QWidget;
+    card->setObjectName(QStringLiteral("outlinedCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    auto* rows = new QVBoxLayout(card);
+    rows->setContentsMargins(12, 12, 12, 12);
+    rows->setSpacing(0);
+
+    auto* radios = new QHBoxLayout;
+    radios->setSpacing(0);
+    m_termTypes = new QButtonGroup(this);
+    const QStringList titles { QStringLiteral("PuTTY"), QStringLiteral("SecureCRT"),
+        QStringLiteral("Xshell") };
+    for (int i = 0; i < titles.size(); ++i) {
+        auto* radio = new WideRadioButton(titles[i]);
+        radio->setObjectName(QStringLiteral("termType_") + config->termTypes[i]);
+        radio->setFixedWidth(200);
+        m_termTypes->addButton(radio, i);
+        radios->addWidget(radio);
+    }
+    radios->addStretch();
+    rows->addLayout(radios);
+    rows->addSpacing(10);
+
+    const QString fieldStyle
+        = QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 12px; padding: 2px 8px; }")
+              .arg(c.outlineVariant.name());
+    const QString browseStyle = QStringLiteral("QPushButton { border: 2px solid %1; border-radius: 15px; "
+                                               "padding: 4px 16px; }")
+                                    .arg(c.primary.name());
+    const auto pathRow = [&](const QString& label, const QString& key, const QString& name) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(0);
+        auto* text = new QLabel(label);
+        QFont font = themeFont();
+        font.setPixelSize(16);
+        text->setFont(font);
+        row->addWidget(text);
+        auto* field = new QLineEdit;
+        field->setObjectName(name + QStringLiteral("PathField"));
+        field->setFixedWidth(400);
+        field->setReadOnly(true);
+        field->setPlaceholderText(QStringLiteral("     浏览选择可执行文件"));
+        field->setStyleSheet(fieldStyle);
+        QAction* clear = field->addAction(
+            materialIcon(QStringLiteral("close"), 18, c.onSurfaceVariant), QLineEdit::TrailingPosition);
+        clear->setObjectName(name + QStringLiteral("Clear"));
+        connect(clear, &QAction::triggered, this, [this, key]() { store(key, QStringLiteral("")); });
+        row->addWidget(field);
+        row->addSpacing(10);
+        auto* browseButton = new QPushButton(QStringLiteral("浏览"));
+        browseButton->setObjectName(name + QStringLiteral("Browse"));
+        browseButton->setStyleSheet(browseStyle);
+        connect(browseButton, &QPushButton::clicked, this,
+            [this, key]() { startDetached(browse(key), "file choice"); });
+        row->addWidget(browseButton);
+        row->addStretch();
+        rows->addLayout(row);
+        return field;
+    };
+    secureCrtPathField = pathRow(QStringLiteral("SecureCRT:   "), secureCrtKey, QStringLiteral("secureCrt"));
+    rows->addSpacing(5);
+    xshellPathField = pathRow(QStringLiteral("       Xshell  :   "), xshellKey, QStringLiteral("xshell"));
+    rows->addSpacing(5);
+    layout->addWidget(card);
+
+    connect(m_termTypes, &QButtonGroup::idClicked, this,
+        [this](int id) { store(QStringLiteral("selectTermType"), config->termTypes.value(id)); });
+
+    bindUpdates(this, config, { QStringLiteral("config") }, [this]() { refresh(); });
+    refresh();
+}
+
+void TerminalConfigWindow::refresh()
+{
+    const Row& record = config->configData;
+    const QVariant selected = record.value(QStringLiteral("selectTermType"));
+    // An exclusive group cannot show "none chosen"; lift it while setting the buttons.
+    m_termTypes->setExclusive(false);
+    for (int i = 0; i < config->termTypes.size(); ++i) {
+        m_termTypes->button(i)->setChecked(!selected.isNull() && config->termTypes[i] == selected.toString());
+    }
+    m_termTypes->setExclusive(true);
+    // setText leaves the cursor at the end.
+    secureCrtPathField->setText(record.value(secureCrtKey).toString());
+    xshellPathField->setText(record.value(xshellKey).toString());
+}
+
+void TerminalConfigWindow::store(const QString& key, const QVariant& value)
+{
+    config->configData.insert(key, value);
+    startDetached(config->upDataConfigPage(Context(this)), "configuration save");
+}
+
+QCoro::Task<void> TerminalConfigWindow::browse(QString key)
+{
+    QPointer<TerminalConfigWindow> self(this);
+    const QString path = co_await pickFileFullPathName(this);
+    if (!self) {
+        co_return;
+    }
+    // A cancelled choice clears the setting (null, not "").
+    store(key, path.isNull() ? QVariant() : QVariant(path));
+}

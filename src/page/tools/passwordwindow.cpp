@@ -1,0 +1,173 @@
+#include "page/tools/passwordwindow.h"
+
+#include "page/binding.h"
+#include "page/layout.h"
+#include "theme/icons.h"
+#include "theme/themedata.h"
+#include "tools/controllers/toolscontroller.h"
+#include "tools/password_generate.h"
+#include "tools/registry.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit* digitField(const QString& name, const QString& hint, int maxDigits)
+{
+    auto* field = new QLineEdit;
+    field->setObjectName(name);
+    field->setFixedWidth(100);
+    field->setPlaceholderText(hint);
+    field->setMaxLength(maxDigits);
+    field->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(maxDigits)), field));
+    return field;
+}
+
+QCheckBox* classBox(const QString& name, const QString& text)
+{
+    auto* box = new QCheckBox(text);
+    box->setObjectName(name);
+    QFont font = themeFont();
+    font.setPixelSize(18);
+    box->setFont(font);
+    return box;
+}
+
+// The number typed into a field, or the default when it is empty.
+int numberOr(const QLineEdit* field, int fallback)
+{
+    return field->text().isEmpty() ? fallback : field->text().toInt();
+}
+
+} // namespace
+
+PasswordWindow::PasswordWindow(QWidget* parent)
+    : QWidget(parent)
+    , m_controller(Registry::put<ToolsController>(ToolsController::tag))
+{
+    const ColorScheme& c = themeColors();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(panelTitle(QStringLiteral("密码生成器")));
+    layout->addSpacing(10);
+
+    auto* card = new QWidget;
+    card->setObjectName(QStringLiteral("outlinedCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setFixedWidth(600);
+    auto* rows = new QVBoxLayout(card);
+    rows->setContentsMargins(12, 12, 12, 12);
+    rows->setSpacing(10);
+
+    auto* first = new QHBoxLayout;
+    first->setSpacing(0);
+    lengthField = digitField(QStringLiteral("lengthField"), QStringLiteral("默认8位"), 2);
+    countField = digitField(QStringLiteral("countField"), QStringLiteral("默认10个"), 3);
+    auto* clear
+        = new QPushButton(materialIcon(QStringLiteral("clear"), 18, c.primary), QStringLiteral("清空"));
+    clear->setObjectName(QStringLiteral("clearButton"));
+    auto* startButton
+        = new QPushButton(materialIcon(QStringLiteral("start"), 18, c.primary), QStringLiteral("开始"));
+    startButton->setObjectName(QStringLiteral("startButton"));
+    startButton->setStyleSheet(
+        QStringLiteral("QPushButton { border: 2px solid %1; color: %1; }").arg(c.primary.name()));
+    first->addWidget(new QLabel(QStringLiteral("密码长度: ")));
+    first->addWidget(lengthField);
+    first->addSpacing(20);
+    first->addWidget(new QLabel(QStringLiteral("生成数量: ")));
+    first->addWidget(countField);
+    first->addSpacing(20);
+    first->addWidget(clear);
+    first->addSpacing(20);
+    first->addWidget(startButton);
+    first->addStretch();
+    rows->addLayout(first);
+
+    auto* second = new QHBoxLayout;
+    second->setSpacing(5);
+    m_digits = classBox(QStringLiteral("digitsBox"), QStringLiteral("包含数字"));
+    m_lower = classBox(QStringLiteral("lowerBox"), QStringLiteral("小写字母"));
+    m_upper = classBox(QStringLiteral("upperBox"), QStringLiteral("大写字母"));
+    m_special = classBox(QStringLiteral("specialBox"), QStringLiteral("特殊符号"));
+    specialField = new QLineEdit(defaultSpecialCharacters);
+    specialField->setObjectName(QStringLiteral("specialField"));
+    specialField->setFixedWidth(145);
+    specialField->setCursorPosition(0);
+    for (QCheckBox* box : { m_digits, m_lower, m_upper, m_special }) {
+        second->addWidget(box);
+    }
+    second->addWidget(specialField);
+    second->addStretch();
+    rows->addLayout(second);
+
+    layout->addWidget(card, 0, Qt::AlignLeft);
+
+    const auto bindFlag = [this](QCheckBox* box, bool ToolsController::*flag) {
+        connect(box, &QCheckBox::clicked, this, [this, flag](bool checked) {
+            m_controller->*flag = checked;
+            m_controller->upDataPassWordPage();
+        });
+    };
+    bindFlag(m_digits, &ToolsController::withDigits);
+    bindFlag(m_lower, &ToolsController::withLower);
+    bindFlag(m_upper, &ToolsController::withUpper);
+    connect(m_special, &QCheckBox::clicked, this, [this](bool checked) {
+        m_controller->withSpecial = checked;
+        if (!checked) {
+            specialField->setText(defaultSpecialCharacters);
+            specialField->setCursorPosition(0);
+        }
+        m_controller->upDataPassWordPage();
+    });
+    connect(clear, &QPushButton::clicked, this, &PasswordWindow::clearAll);
+    connect(startButton, &QPushButton::clicked, this, &PasswordWindow::start);
+
+    bindUpdates(this, m_controller, { QStringLiteral("password") }, [this]() { refresh(); });
+    refresh();
+}
+
+void PasswordWindow::refresh()
+{
+    m_digits->setChecked(m_controller->withDigits);
+    m_lower->setChecked(m_controller->withLower);
+    m_upper->setChecked(m_controller->withUpper);
+    m_special->setChecked(m_controller->withSpecial);
+    specialField->setEnabled(m_controller->withSpecial);
+}
+
+void PasswordWindow::clearAll()
+{
+    lengthField->clear();
+    countField->clear();
+    m_controller->withDigits = false;
+    m_controller->withLower = false;
+    m_controller->withUpper = false;
+    m_controller->withSpecial = false;
+    m_controller->upDataPassWordPage();
+}
+
+void PasswordWindow::start()
+{
+    ToolsController* c = m_controller;
+    if (!c->withDigits && !c->withLower && !c->withUpper && !c->withSpecial) {
+        showErrDialog(this, QStringLiteral("请选择包含元素"));
+        return;
+    }
+    c->count = numberOr(countField, 10);
+    c->length = numberOr(lengthField, 8);
+    if (c->withSpecial && specialField->text().isEmpty()) {
+        showErrDialog(this, QStringLiteral("请输入要包含的特殊字符"));
+        return;
+    }
+    showDialogFuture(this,
+        generatePasswords(c->count, c->length, c->withDigits, c->withLower, c->withUpper, c->withSpecial,
+            specialField->text()));
+}

@@ -1,0 +1,6 @@
+#include "tools/controllers/toolscontroller.h"
+
+void ToolsController::upDataPassWordPage()
+{
+    update({ QStringLiteral("password") });
+}

@@ -1,0 +1,215 @@
+#include "page/about.h"
+#include "page/layout.h"
+#include "page/route.h"
+#include "testutil.h"
+#include "theme/themedata.h"
+#include "tools/controllers/configcontroller.h"
+#include "tools/paths.h"
+#include "tools/registry.h"
+#include "tools/upgrade.h"
+#include "versionserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QNetworkProxy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class AboutPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Registry::clear();
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        ASSERT_TRUE(dir.isValid());
+        findPath(dir.path());
+        setErrorReporter([this](QObject*, const QString& text) { errors << text; });
+        setInfoReporter([this](QObject*, const QString& text) { notices << text; });
+        host = std::make_unique<QWidget>();
+        host->resize(1280, 720);
+        host->show();
+        Router::instance().setHost(host.get());
+        ASSERT_TRUE(server.listen());
+        config = Registry::put<ConfigController>(ConfigController::tag);
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(errors.isEmpty());
+        setErrorReporter({});
+        setInfoReporter({});
+        Router::instance().reset();
+        host.reset();
+        Registry::clear();
+    }
+
+    AboutPage* buildPage()
+    {
+        auto* page = new AboutPage(config, host.get());
+        page->resize(1280, 640);
+        page->show();
+        QCoreApplication::processEvents();
+        return page;
+    }
+    void checkVersion(const QByteArray& version)
+    {
+        server.respond(200,
+            R"({"version":)" + version
+                + R"(,"contexts":{"description":"新功能","upgradeurl1":"https://one.example/a","upgradeurl2":"https://two.example/b"}})");
+        runTask(getVersion(Context(), server.url(), VersionServer::testCa()));
+    }
+    void checkUnreachable()
+    {
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress(QHostAddress::LocalHost), 0));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        runTask(getVersion(
+            Context(), QStringLiteral("https://127.0.0.1:%1/vnk.json").arg(port), VersionServer::testCa()));
+    }
+    static QString text(QWidget* page, const char* name)
+    {
+        auto* label = page->findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("<missing>");
+    }
+    // The colour the label's text is drawn in, as #rrggbb.
+    static QString colour(QWidget* page, const char* name)
+    {
+        auto* label = page->findChild<QLabel*>(QString::fromLatin1(name));
+        if (!label) {
+            return QStringLiteral("<missing>");
+        }
+        label->ensurePolished();
+        return label->palette().color(label->foregroundRole()).name();
+    }
+    void writeReadme(const QByteArray& text)
+    {
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("readme")));
+        QFile file(programPaths().readmeFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<QWidget> host;
+    VersionServer server;
+    ConfigController* config = nullptr;
+    QStringList errors;
+    QStringList notices;
+};
+
+TEST_F(AboutPageTest, ShowsTheVersionsInTheirColours)
+{
+    const ColorScheme& c = themeColors();
+    struct Case {
+        const char* name;
+        QByteArray version; // empty: the server cannot be reached
+        QString latestLine;
+        QColor colour;
+        QString description, url1, url2;
+    };
+    const QList<Case> cases {
+        { "same", "0.37", "最新版本: V0.37    ", c.onSurface, "更新内容: 新功能",
+            "发布地址: https://one.example/a", "          https://two.example/b" },
+        { "newer", "0.38", "最新版本: V0.38    ", c.primary, "更新内容: 新功能",
+            "发布地址: https://one.example/a", "          https://two.example/b" },
+        { "older", "0.36", "最新版本: V0.36    ", c.primary, "更新内容: 新功能",
+            "发布地址: https://one.example/a", "          https://two.example/b" },
+        { "unreachable", "", "最新版本: V0.0    ", c.primary, "更新内容: ", "发布地址: ", "          " },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Registry::clear();
+        config = Registry::put<ConfigController>(ConfigController::tag);
+        if (k.version.isEmpty()) {
+            checkUnreachable();
+        } else {
+            checkVersion(k.version);
+        }
+        AboutPage* page = buildPage();
+        EXPECT_EQ(text(page, "currentVersionLabel"), "当前版本: V0.37   ");
+        EXPECT_EQ(text(page, "latestVersionLabel"), k.latestLine);
+        EXPECT_EQ(colour(page, "latestVersionLabel"), k.colour.name());
+        EXPECT_EQ(text(page, "updateDescriptionLabel"), k.description);
+        EXPECT_EQ(text(page, "upgradeUrl1Label"), k.url1);
+        EXPECT_EQ(text(page, "upgradeUrl2Label"), k.url2);
+        delete page;
+    }
+}
+
+TEST_F(AboutPageTest, FollowsACheckThatEndsAfterItWasBuilt)
+{
+    AboutPage* page = buildPage();
+    EXPECT_EQ(text(page, "latestVersionLabel"), "最新版本: V0.0    ");
+    EXPECT_EQ(colour(page, "latestVersionLabel"), themeColors().primary.name());
+    checkVersion("0.37");
+    EXPECT_EQ(text(page, "latestVersionLabel"), "最新版本: V0.37    ");
+    EXPECT_EQ(colour(page, "latestVersionLabel"), themeColors().onSurface.name());
+    EXPECT_EQ(text(page, "upgradeUrl2Label"), "          https://two.example/b");
+}
+
+TEST_F(AboutPageTest, NewerVersionIsAnnouncedInTheInformationDialog)
+{
+    setInfoReporter(
+        [](QObject* page, const QString& text) { updateDialog(qobject_cast<QWidget*>(page), text); });
+    checkVersion("0.38");
+    ASSERT_EQ(Router::instance().depth(), 1);
+    auto* label = Router::instance().top()->findChild<QLabel*>(QStringLiteral("dialogText"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(),
+        "发现新版本:V0.38\n  更新内容：\n新功能\n\n  "
+        "发布地址:\nhttps://one.example/a\nhttps://two.example/b");
+}
+
+TEST_F(AboutPageTest, RendersTheReadmeAsMarkdownWithoutFollowingLinks)
+{
+    writeReadme("# 使用说明\n\n- 第一项\n- 第二项\n\n更多见 [项目主页](https://example.invalid/varnek)。\n");
+    AboutPage* page = buildPage();
+    auto* view = page->findChild<QTextBrowser*>(QStringLiteral("readmeView"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&]() { return view->toPlainText().contains(QStringLiteral("使用说明")); }));
+    EXPECT_EQ(config->readmeText.left(6), "# 使用说明");
+
+    QTextDocument* document = view->document();
+    EXPECT_EQ(document->firstBlock().blockFormat().headingLevel(), 1);
+    EXPECT_EQ(document->firstBlock().text(), "使用说明");
+    int listItems = 0;
+    for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
+        listItems += block.textList() ? 1 : 0;
+    }
+    EXPECT_EQ(listItems, 2);
+    EXPECT_FALSE(view->toPlainText().contains(QStringLiteral("](")));
+    EXPECT_TRUE(view->textInteractionFlags() & Qt::TextSelectableByMouse);
+
+    // A click on the link leaves the page as it is.
+    const QString before = view->toHtml();
+    QTextCursor cursor = document->find(QStringLiteral("项目主页"));
+    ASSERT_FALSE(cursor.isNull());
+    EXPECT_TRUE(cursor.charFormat().isAnchor());
+    cursor.setPosition(cursor.selectionStart() + 1);
+    const QPoint at = view->cursorRect(cursor).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->source().isEmpty());
+    EXPECT_EQ(view->toHtml(), before);
+    delete page;
+}
+
+TEST_F(AboutPageTest, MissingReadmeLeavesTheAreaEmpty)
+{
+    AboutPage* page = buildPage();
+    auto* view = page->findChild<QTextBrowser*>(QStringLiteral("readmeView"));
+    ASSERT_NE(view, nullptr);
+    waitUntil([]() { return false; }, 100);
+    EXPECT_TRUE(view->toPlainText().isEmpty());
+    EXPECT_TRUE(config->readmeText.isEmpty());
+    delete page;
+}

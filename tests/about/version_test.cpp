@@ -1,0 +1,168 @@
+#include "testutil.h"
+#include "tools/controllers/configcontroller.h"
+#include "tools/registry.h"
+#include "tools/upgrade.h"
+#include "versionserver.h"
+
+#include <QNetworkProxy>
+#include <QSignalSpy>
+#include <QSslSocket>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+// Captures what the version check reports; it must never show an error.
+class VersionCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Registry::clear();
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        setInfoReporter([this](QObject*, const QString& text) { notices << text; });
+        setErrorReporter([this](QObject*, const QString& text) { errors << text; });
+        ASSERT_TRUE(QSslSocket::supportsSsl()) << "no TLS backend";
+        ASSERT_TRUE(server.listen());
+        config = initConfigData();
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(errors.isEmpty());
+        setInfoReporter({});
+        setErrorReporter({});
+        Registry::clear();
+    }
+
+    void check() { runTask(getVersion(Context(), server.url(), VersionServer::testCa())); }
+
+    VersionServer server;
+    ConfigController* config = nullptr;
+    QStringList notices;
+    QStringList errors;
+};
+
+namespace {
+
+QByteArray document(const QByteArray& version)
+{
+    return R"({"version":)" + version
+        + R"(,"contexts":{"description":"修复若干问题","upgradeurl1":"https://one.example/v.zip","upgradeurl2":"https://two.example/v.zip"}})";
+}
+
+} // namespace
+
+TEST_F(VersionCheckTest, AppliesTheDocumentAndAnnouncesOnlyNewerVersions)
+{
+    struct Case {
+        const char* name;
+        int status;
+        QByteArray body;
+        double latest;
+        QString description, url1, url2;
+        bool announced;
+        bool aboutSignalled;
+    };
+    const QString d = QStringLiteral("修复若干问题"), u1 = "https://one.example/v.zip",
+                  u2 = "https://two.example/v.zip";
+    const QList<Case> cases {
+        { "same version", 200, document("0.37"), 0.37, d, u1, u2, false, true },
+        { "newer version", 200, document("0.38"), 0.38, d, u1, u2, true, true },
+        { "older version", 200, document("0.36"), 0.36, d, u1, u2, false, true },
+        { "whole version written with a fraction", 200, document("1.0"), 1.0, d, u1, u2, true, true },
+        { "http error", 404, document("0.38"), 0.0, "", "", "", false, false },
+        { "server error", 500, document("0.38"), 0.0, "", "", "", false, false },
+        { "not json", 200, "<html>vnk</html>", 0.0, "", "", "", false, false },
+        { "json array", 200, "[0.38]", 0.0, "", "", "", false, false },
+        { "whole-number version", 200, document("1"), 0.0, "", "", "", false, false },
+        { "text version", 200, document("\"0.38\""), 0.0, "", "", "", false, false },
+        { "no version", 200, R"({"contexts":{"description":"x","upgradeurl1":"a","upgradeurl2":"b"}})", 0.0,
+            "", "", "", false, false },
+        { "no contexts", 200, R"({"version":0.38})", 0.38, "", "", "", true, false },
+        { "no second address", 200, R"({"version":0.39,"contexts":{"description":"x","upgradeurl1":"a"}})",
+            0.39, "x", "a", "", true, false },
+        { "no description", 200, R"({"version":0.39,"contexts":{"upgradeurl1":"a","upgradeurl2":"b"}})", 0.39,
+            "", "", "", true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Registry::clear();
+        config = initConfigData();
+        notices.clear();
+        server.respond(c.status, c.body);
+        QSignalSpy updates(config, &Controller::updated);
+        check();
+        EXPECT_EQ(server.lastPath(), "/vnk.json");
+        EXPECT_DOUBLE_EQ(config->latestVersion, c.latest);
+        EXPECT_EQ(config->updateDescription, c.description);
+        EXPECT_EQ(config->upgradeUrl1, c.url1);
+        EXPECT_EQ(config->upgradeUrl2, c.url2);
+        EXPECT_EQ(updates.count(), c.aboutSignalled ? 1 : 0);
+        if (c.announced) {
+            ASSERT_EQ(notices.size(), 1);
+            EXPECT_EQ(notices.first(), newVersionNotice(c.latest, c.description, c.url1, c.url2));
+        } else {
+            EXPECT_TRUE(notices.isEmpty());
+        }
+    }
+}
+
+TEST_F(VersionCheckTest, NoticeTextIsExact)
+{
+    server.respond(200, document("0.38"));
+    check();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.first(),
+        "发现新版本:V0.38\n  更新内容：\n修复若干问题\n\n  "
+        "发布地址:\nhttps://one.example/v.zip\nhttps://two.example/v.zip");
+}
+
+TEST_F(VersionCheckTest, UsesTheInstanceRegisteredFirst)
+{
+    server.respond(200, document("0.36"));
+    check();
+    EXPECT_EQ(Registry::find<ConfigController>("config"), config);
+    EXPECT_DOUBLE_EQ(config->latestVersion, 0.36);
+}
+
+TEST_F(VersionCheckTest, UnreachableServerChangesNothing)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    runTask(getVersion(
+        Context(), QStringLiteral("https://127.0.0.1:%1/vnk.json").arg(port), VersionServer::testCa()));
+    EXPECT_DOUBLE_EQ(config->latestVersion, 0.0);
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST_F(VersionCheckTest, CertificateIsVerified)
+{
+    // Without the test CA the server's certificate is untrusted: the check must not read the answer.
+    server.respond(200, document("0.38"));
+    runTask(getVersion(Context(), server.url(), {}));
+    EXPECT_EQ(server.requests(), 0);
+    EXPECT_DOUBLE_EQ(config->latestVersion, 0.0);
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST_F(VersionCheckTest, NoAddressOrAPlainOneMakesNoRequest)
+{
+    QTcpServer plain;
+    ASSERT_TRUE(plain.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    runTask(getVersion(Context(), QString(), {}));
+    runTask(
+        getVersion(Context(), QStringLiteral("http://127.0.0.1:%1/vnk.json").arg(plain.serverPort()), {}));
+    waitUntil([]() { return false; }, 200);
+    EXPECT_FALSE(plain.hasPendingConnections());
+    EXPECT_DOUBLE_EQ(config->latestVersion, 0.0);
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST(VersionText, ShortestDecimalWithOneDigitAfterThePoint)
+{
+    EXPECT_EQ(versionText(0.0), "0.0");
+    EXPECT_EQ(versionText(0.38), "0.38");
+    EXPECT_EQ(versionText(1.0), "1.0");
+    EXPECT_EQ(versionText(0.37), "0.37");
+    EXPECT_EQ(versionText(12.5), "12.5");
+}

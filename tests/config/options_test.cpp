@@ -1,0 +1,172 @@
+#include "page/config.h"
+#include "page/config/filefunc.h"
+#include "page/route.h"
+#include "testutil.h"
+#include "tools/controllers/configcontroller.h"
+#include "tools/database/database.h"
+#include "tools/paths.h"
+#include "tools/registry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class OptionsPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Registry::clear();
+        ASSERT_TRUE(dir.isValid());
+        findPath(dir.path());
+        runTask(dataBaseInit(Context()));
+        host = std::make_unique<QWidget>();
+        host->resize(1280, 720);
+        host->show();
+        Router::instance().setHost(host.get());
+    }
+    void TearDown() override
+    {
+        setFilePicker({});
+        Router::instance().reset();
+        host.reset();
+        runTask(closeDatabase());
+        Registry::clear();
+    }
+
+    // A start of the program as far as this page is concerned: the record loaded, the page built.
+    void startPage()
+    {
+        delete page;
+        config = Registry::put<ConfigController>(ConfigController::tag);
+        runTask(config->initConfigData());
+        page = new ConfigPage(config, host.get());
+        page->resize(1280, 640);
+        page->show();
+    }
+    void restart()
+    {
+        delete page;
+        page = nullptr;
+        Registry::clear();
+        startPage();
+    }
+
+    template <typename T> T* child(const char* name)
+    {
+        T* found = page->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    // Runs an action of the page and waits until the record has been stored.
+    void andWaitForStore(const std::function<void()>& action)
+    {
+        QSignalSpy updates(config, &Controller::updated);
+        action();
+        ASSERT_TRUE(waitUntil([&]() { return updates.count() > 0; })) << "nothing stored";
+    }
+    Row storedRow() { return runTask(queryDataFromTableWhere(QVariantList { 1 })); }
+
+    void saveRecord(const Row& row) { runTask(saveData(Context(), QStringLiteral("configdata"), row)); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<QWidget> host;
+    ConfigController* config = nullptr;
+    ConfigPage* page = nullptr;
+};
+
+TEST_F(OptionsPageTest, FreshDatabaseShowsNoChoiceAndEmptyPaths)
+{
+    startPage();
+    for (const char* radio : { "termType_putty", "termType_SecureCRT", "termType_Xshell" }) {
+        EXPECT_FALSE(child<QRadioButton>(radio)->isChecked()) << radio;
+    }
+    for (const char* field : { "secureCrtPathField", "xshellPathField" }) {
+        EXPECT_EQ(child<QLineEdit>(field)->text(), "");
+        EXPECT_EQ(child<QLineEdit>(field)->placeholderText(), "     浏览选择可执行文件");
+        EXPECT_TRUE(child<QLineEdit>(field)->isReadOnly());
+    }
+}
+
+TEST_F(OptionsPageTest, RadioChoiceStoresRowOneAndSurvivesARestart)
+{
+    startPage();
+    andWaitForStore([&]() { QTest::mouseClick(child<QRadioButton>("termType_Xshell"), Qt::LeftButton); });
+    const Row row = storedRow();
+    EXPECT_EQ(row.value("selectTermType").toString(), "Xshell");
+    for (const QString& key : row.keys()) {
+        if (key != "id" && key != "selectTermType") {
+            EXPECT_TRUE(row.value(key).isNull()) << key.toStdString();
+        }
+    }
+
+    restart();
+    EXPECT_TRUE(child<QRadioButton>("termType_Xshell")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>("termType_putty")->isChecked());
+    andWaitForStore([&]() { QTest::mouseClick(child<QRadioButton>("termType_putty"), Qt::LeftButton); });
+    EXPECT_EQ(storedRow().value("selectTermType").toString(), "putty");
+    EXPECT_FALSE(child<QRadioButton>("termType_Xshell")->isChecked());
+}
+
+TEST_F(OptionsPageTest, BrowseStoresTheChosenPathAndACancelStoresNull)
+{
+    saveRecord(
+        { { "id", 1 }, { "selectTermType", "SecureCRT" }, { "xshellPath", "/opt/xshell/Xshell.exe" } });
+    startPage();
+    QString answer = QStringLiteral("/opt/vandyke/SecureCRT.exe");
+    setFilePicker([&](QWidget*) { return answer; });
+
+    andWaitForStore([&]() { QTest::mouseClick(child<QPushButton>("secureCrtBrowse"), Qt::LeftButton); });
+    EXPECT_EQ(child<QLineEdit>("secureCrtPathField")->text(), "/opt/vandyke/SecureCRT.exe");
+    EXPECT_EQ(storedRow().value("secureCRTPath").toString(), "/opt/vandyke/SecureCRT.exe");
+
+    answer = QString();
+    andWaitForStore([&]() { QTest::mouseClick(child<QPushButton>("xshellBrowse"), Qt::LeftButton); });
+    EXPECT_EQ(child<QLineEdit>("xshellPathField")->text(), "");
+    const Row row = storedRow();
+    EXPECT_TRUE(row.value("xshellPath").isNull());
+    EXPECT_EQ(row.value("secureCRTPath").toString(), "/opt/vandyke/SecureCRT.exe");
+    EXPECT_EQ(row.value("selectTermType").toString(), "SecureCRT");
+}
+
+TEST_F(OptionsPageTest, ClearButtonStoresAnEmptyTextAndKeepsTheRest)
+{
+    saveRecord({ { "id", 1 }, { "selectTermType", "Xshell" }, { "secureCRTPath", "/a/SecureCRT.exe" },
+        { "xshellPath", "/b/Xshell.exe" } });
+    startPage();
+    EXPECT_EQ(child<QLineEdit>("secureCrtPathField")->text(), "/a/SecureCRT.exe");
+    EXPECT_TRUE(child<QRadioButton>("termType_Xshell")->isChecked());
+
+    andWaitForStore([&]() { child<QAction>("secureCrtClear")->trigger(); });
+    EXPECT_EQ(child<QLineEdit>("secureCrtPathField")->text(), "");
+    const Row row = storedRow();
+    EXPECT_FALSE(row.value("secureCRTPath").isNull());
+    EXPECT_EQ(row.value("secureCRTPath").toString(), "");
+    EXPECT_EQ(row.value("xshellPath").toString(), "/b/Xshell.exe");
+    EXPECT_EQ(row.value("selectTermType").toString(), "Xshell");
+}
+
+TEST_F(OptionsPageTest, FileDialogOffersOnlyExecutables)
+{
+    startPage();
+    QTest::mouseClick(child<QPushButton>("xshellBrowse"), Qt::LeftButton);
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&]() {
+        dialog = host->findChild<QFileDialog*>(QStringLiteral("pickFileDialog"));
+        return dialog && dialog->isVisible();
+    }));
+    EXPECT_EQ(dialog->nameFilters(), QStringList { "可执行文件 (*.exe)" });
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    andWaitForStore([&]() { dialog->reject(); });
+    EXPECT_TRUE(storedRow().value("xshellPath").isNull());
+}
