@@ -331,8 +331,9 @@ QWidget* twoColumns(QWidget* left, QWidget* right, QWidget* parent)
 {
     auto* page = new QWidget(parent);
     auto* layout = new QHBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    // A little air between the window's edge, the two columns and their panels.
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(16);
     layout->addWidget(left, 1);
     layout->addWidget(right, 1);
     return page;
