@@ -196,6 +196,18 @@ TEST_F(DatabaseTest, OperationsRunInIssueOrderAndACloseWaitsForThem)
     }
 }
 
+TEST_F(DatabaseTest, ReadsIssuedDuringTheStartUpCheckFindTheTables)
+{
+    StdoutCapture quiet;
+    // As at start-up: the check is started, not awaited, and the panels read at once.
+    auto check = dataBaseInit(Context());
+    auto notes = queryallDataFromTable("todolist");
+    auto config = queryDataFromTableWhere(QVariantList { 1 });
+    EXPECT_TRUE(runTask(std::move(notes)).isEmpty());
+    EXPECT_THROW(runTask(std::move(config)), std::out_of_range);
+    runTask(std::move(check));
+}
+
 TEST_F(DatabaseTest, WorkingDirectoryDecidesWhereTheDatabaseIs)
 {
     runInit();

@@ -195,9 +195,9 @@ std::optional<QString> ensureFile(const QString& dir, const QString& file)
     return std::nullopt;
 }
 
-QStringList missingTables()
+QStringList missingTables(const QString& file)
 {
-    sqlite3* db = Connection::instance().get(databaseFile());
+    sqlite3* db = Connection::instance().get(file);
     Statement statement
         = prepare(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = \"table\""));
     const QList<Row> rows = readRows(db, statement.get());
@@ -268,42 +268,40 @@ QCoro::Task<void> dataBaseInit(Context context)
 {
     const QString dir = programPaths().databaseDir;
     const QString file = programPaths().databaseFile;
-    // sqlite3_initialize is idempotent; the folder and file checks run on the database thread so
-    // that they stay in order with everything else that touches the file.
-    auto check = onDatabaseThread([dir, file]() {
+    // The whole check is one job, so everything issued after it (the panels' first reads) finds the
+    // tables in place. sqlite3_initialize is idempotent.
+    auto check = onDatabaseThread([dir, file]() -> std::optional<QString> {
         sqlite3_initialize();
-        return ensureFile(dir, file);
-    });
-    std::optional<QString> error = co_await check;
-    if (error) {
-        reportError(context, *error);
-        co_return;
-    }
-    try {
-        auto create = onDatabaseThread([]() {
-            struct Closer {
-                ~Closer() { Connection::instance().close(); }
-            };
+        if (std::optional<QString> error = ensureFile(dir, file)) {
+            return error;
+        }
+        struct Closer {
+            ~Closer() { Connection::instance().close(); }
+        };
+        try {
             QStringList missing;
             {
                 Closer closer;
-                missing = missingTables();
+                missing = missingTables(file);
             }
             if (missing.isEmpty()) {
                 printLine(QStringLiteral("表都全部存在,不进行创建"));
-                return 0;
+                return std::nullopt;
             }
             Closer closer;
-            sqlite3* db = Connection::instance().get(databaseFile());
+            sqlite3* db = Connection::instance().get(file);
             for (const QString& name : missing) {
                 execute(db, CreateTables::find(name)->statement);
             }
             printLine(QStringLiteral("缺少表格创建完成."));
-            return 0;
-        });
-        co_await create;
-    } catch (const std::exception&) {
-        // Listing or creating failed (for example the file is not a database): the check just ends.
+        } catch (const std::exception&) {
+            // Listing or creating failed (for example the file is not a database): the check just ends.
+        }
+        return std::nullopt;
+    });
+    std::optional<QString> error = co_await check;
+    if (error) {
+        reportError(context, *error);
     }
 }
 
