@@ -1,0 +1,355 @@
+#include "page/homepage/ipset.h"
+
+#include "page/binding.h"
+#include "page/layout.h"
+#include "page/route.h"
+#include "theme/icons.h"
+#include "theme/themedata.h"
+#include "tools/controllers/ipdatacontroller.h"
+#include "tools/ipcheck.h"
+#include "tools/ipconfig.h"
+#include "tools/registry.h"
+#include "tools/tasks.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString formError = QStringLiteral("配置填写出错,请检查配置!");
+constexpr int fieldWidth = 200;
+
+QToolButton* iconButton(const QString& name, const QString& icon, const QString& tip, int size = 20)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(name);
+    button->setIcon(materialIcon(icon, size, themeColors().primary));
+    button->setIconSize(QSize(size, size));
+    button->setToolTip(tip);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+// A map value as text; what is missing reads "null" (the form then empties the name).
+QString textOf(const QVariantMap& row, const QString& key)
+{
+    const QVariant value = row.value(key);
+    return value.isNull() ? QStringLiteral("null") : value.toString();
+}
+
+// Deletes a favourite, reads the list again and closes the confirmation.
+QCoro::Task<void> deleteAndClose(QVariant id)
+{
+    IpDataController* controller = Registry::find<IpDataController>(IpDataController::tag);
+    auto remove = controller->deleteFavourite(std::move(id));
+    co_await std::move(remove);
+    Router::instance().back();
+}
+
+} // namespace
+
+IpV4SetForm::IpV4SetForm(QWidget* parent)
+    : QWidget(parent)
+    , m_controller(Registry::find<IpDataController>(IpDataController::tag))
+{
+    const ColorScheme& c = themeColors();
+    m_ip.emptyMessage = QStringLiteral("IP地址不能为空!");
+    m_ip.formatMessage = QStringLiteral("IP地址格式错误!");
+    m_mask.emptyMessage = QStringLiteral("子网掩码不能为空!");
+    m_mask.formatMessage = QStringLiteral("子网掩码格式错误!");
+    for (Field* optional : { &m_gateway, &m_dns1, &m_dns2 }) {
+        optional->formatMessage = QStringLiteral("地址格式错误!");
+    }
+
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(4);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    outer->addLayout(column);
+
+    const struct {
+        Field* field;
+        const char* name;
+        QString label;
+    } rows[] = {
+        { &m_name, "nameField", QStringLiteral("名      称   :") },
+        { &m_ip, "ipField", QStringLiteral("I P 地 址 :") },
+        { &m_mask, "maskField", QStringLiteral("子网掩码:") },
+        { &m_gateway, "gatewayField", QStringLiteral("默认网关:") },
+        { &m_dns1, "dns1Field", QStringLiteral("首选DNS:") },
+        { &m_dns2, "dns2Field", QStringLiteral("备用DNS:") },
+    };
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(0);
+    // Digits and dots only, at most 15 of them: the longest dotted IPv4 address.
+    const QRegularExpression addressCharacters(QStringLiteral("[0-9.]{0,15}"));
+    for (const auto& row : rows) {
+        Field& field = *row.field;
+        field.edit = new QLineEdit;
+        field.edit->setObjectName(QLatin1String(row.name));
+        field.edit->setFixedWidth(fieldWidth);
+        field.message = new QLabel;
+        field.message->setObjectName(QLatin1String(row.name).chopped(5) + QStringLiteral("Error"));
+        field.message->setStyleSheet(QStringLiteral("color: #B3261E; font-size: 9pt;"));
+        field.message->setFixedHeight(16);
+        field.message->setIndent(4);
+        if (&field != &m_name) {
+            field.edit->setMaxLength(15);
+            field.edit->setValidator(new QRegularExpressionValidator(addressCharacters, field.edit));
+            connect(field.edit, &QLineEdit::textEdited, this, [this, &field]() {
+                field.checked = true;
+                check(field);
+            });
+        }
+        // The message sits under its field, the label beside the field.
+        const int at = 2 * int(&row - rows);
+        auto* label = new QLabel(row.label);
+        grid->addWidget(label, at, 0);
+        grid->addWidget(field.edit, at, 1);
+        grid->addWidget(field.message, at + 1, 1);
+    }
+    column->addLayout(grid);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    auto* clear
+        = new QPushButton(materialIcon(QStringLiteral("clear_all"), 18, c.primary), QStringLiteral("清空"));
+    clear->setObjectName(QStringLiteral("clearButton"));
+    auto* dhcp
+        = new QPushButton(materialIcon(QStringLiteral("autorenew"), 18, c.primary), QStringLiteral("DHCP"));
+    dhcp->setObjectName(QStringLiteral("dhcpButton"));
+    auto* apply = new QPushButton(QStringLiteral("开始配置"));
+    apply->setObjectName(QStringLiteral("applyButton"));
+    apply->setStyleSheet(
+        QStringLiteral("QPushButton { border: 2px solid %1; color: %1; }").arg(c.primary.name()));
+    buttons->addWidget(clear);
+    buttons->addWidget(dhcp);
+    buttons->addWidget(apply);
+    buttons->addStretch();
+    column->addSpacing(4);
+    column->addLayout(buttons);
+
+    auto* save = iconButton(QStringLiteral("saveFavouriteButton"), QStringLiteral("double_arrow"),
+        QStringLiteral("保存当前配置到收藏夹"), 28);
+    outer->addWidget(save, 0, Qt::AlignVCenter);
+
+    connect(clear, &QPushButton::clicked, this, &IpV4SetForm::clearAll);
+    connect(dhcp, &QPushButton::clicked, this, &IpV4SetForm::applyDhcp);
+    connect(apply, &QPushButton::clicked, this, &IpV4SetForm::applyStatic);
+    connect(save, &QToolButton::clicked, this, &IpV4SetForm::saveFavourite);
+
+    bindUpdates(this, m_controller, { QStringLiteral("ipform") }, [this]() { refill(); });
+    refill();
+}
+
+void IpV4SetForm::refill()
+{
+    const QMap<QString, QString>& data = m_controller->formData;
+    const QString name = data.value(QStringLiteral("name"));
+    m_name.edit->setText(name == QLatin1String("null") ? QString() : name);
+    m_ip.edit->setText(data.value(QStringLiteral("ipaddress")));
+    m_mask.edit->setText(data.value(QStringLiteral("mask")));
+    m_gateway.edit->setText(data.value(QStringLiteral("gateway")));
+    m_dns1.edit->setText(data.value(QStringLiteral("dns1")));
+    m_dns2.edit->setText(data.value(QStringLiteral("dns2")));
+    // Messages already shown follow the new texts.
+    for (Field* field : { &m_ip, &m_mask, &m_gateway, &m_dns1, &m_dns2 }) {
+        if (field->checked) {
+            check(*field);
+        }
+    }
+}
+
+bool IpV4SetForm::check(Field& field)
+{
+    const QString text = field.edit->text();
+    QString message;
+    if (text.isEmpty()) {
+        message = field.emptyMessage;
+    } else if (!isIPv4Address(text)) {
+        message = field.formatMessage;
+    }
+    field.message->setText(message);
+    return message.isEmpty();
+}
+
+bool IpV4SetForm::validate()
+{
+    bool valid = true;
+    for (Field* field : { &m_ip, &m_mask, &m_gateway, &m_dns1, &m_dns2 }) {
+        field->checked = true;
+        valid = check(*field) && valid;
+    }
+    return valid;
+}
+
+void IpV4SetForm::clearAll()
+{
+    for (Field* field : { &m_name, &m_ip, &m_mask, &m_gateway, &m_dns1, &m_dns2 }) {
+        field->edit->clear();
+    }
+}
+
+void IpV4SetForm::applyDhcp()
+{
+    showDialogFuture(this, setDHCP(m_controller->chosenCard().value(QStringLiteral("idx"))));
+}
+
+void IpV4SetForm::applyStatic()
+{
+    if (!validate()) {
+        showErrDialog(this, formError);
+        return;
+    }
+    QMap<QString, QString> settings;
+    settings.insert(QStringLiteral("name"), m_name.edit->text());
+    settings.insert(QStringLiteral("idx"), m_controller->chosenCard().value(QStringLiteral("idx")));
+    settings.insert(QStringLiteral("ip"), m_ip.edit->text());
+    settings.insert(QStringLiteral("mask"), m_mask.edit->text());
+    settings.insert(QStringLiteral("gateway"), m_gateway.edit->text());
+    settings.insert(QStringLiteral("dns1"), m_dns1.edit->text());
+    settings.insert(QStringLiteral("dns2"), m_dns2.edit->text());
+    showDialogFuture(this, setIP(settings));
+}
+
+void IpV4SetForm::saveFavourite()
+{
+    if (!validate()) {
+        showErrDialog(this, formError);
+        return;
+    }
+    IpData data;
+    data.name = m_name.edit->text();
+    data.ipaddress = m_ip.edit->text();
+    data.mask = m_mask.edit->text();
+    data.gateway = m_gateway.edit->text();
+    data.dns1 = m_dns1.edit->text();
+    data.dns2 = m_dns2.edit->text();
+    startDetached(m_controller->saveFavourite(Context(this), data), "favourite save");
+}
+
+IpColeection::IpColeection(QWidget* parent)
+    : QWidget(parent)
+    , m_controller(Registry::find<IpDataController>(IpDataController::tag))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* title = new QLabel(QStringLiteral("配置收藏夹"));
+    title->setFont(themeFont(12));
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("favouriteList"));
+    scroll->setFixedSize(250, 210);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    m_list = new QVBoxLayout(content);
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(0);
+    m_list->addStretch();
+    scroll->setWidget(content);
+    layout->addWidget(scroll);
+    layout->addStretch();
+
+    bindUpdates(this, m_controller, { QStringLiteral("ipcoleection") }, [this]() { refresh(); });
+    refresh();
+}
+
+void IpColeection::showEvent(QShowEvent* event)
+{
+    if (!m_shown) {
+        m_shown = true;
+        startDetached(m_controller->initIpColeection(), "favourites read");
+    }
+    QWidget::showEvent(event);
+}
+
+void IpColeection::refresh()
+{
+    if (m_rows) {
+        m_rows->hide();
+        m_rows->deleteLater();
+    }
+    m_rows = new QWidget;
+    auto* rows = new QVBoxLayout(m_rows);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    for (const Row& favourite : std::as_const(m_controller->favourites)) {
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("favouriteRow"));
+        row->setFixedHeight(30);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(4, 0, 0, 0);
+        line->setSpacing(0);
+        const QString name = favourite.value(QStringLiteral("name")).toString();
+        const QString shown = name.isEmpty() ? favourite.value(QStringLiteral("ipaddress")).toString() : name;
+        auto* text = new QLabel;
+        text->setObjectName(QStringLiteral("favouriteText"));
+        text->setTextFormat(Qt::PlainText);
+        text->setAlignment(Qt::AlignCenter);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        text->setToolTip(shown);
+        text->setText(text->fontMetrics().elidedText(shown, Qt::ElideRight, 250 - 4 - 2 * 30));
+        text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        line->addWidget(text, 1);
+
+        auto* load = iconButton(QStringLiteral("loadFavouriteButton"),
+            QStringLiteral("keyboard_double_arrow_left"), QStringLiteral("读取配置"));
+        connect(load, &QToolButton::clicked, this, [this, favourite]() {
+            // The card the commands act on stays the chosen one.
+            QVariantMap data;
+            data.insert(QStringLiteral("idx"), m_controller->formData.value(QStringLiteral("idx")));
+            for (const char* key : { "name", "ipaddress", "mask", "gateway", "dns1", "dns2" }) {
+                data.insert(QLatin1String(key), textOf(favourite, QLatin1String(key)));
+            }
+            m_controller->upData(data);
+        });
+        line->addWidget(load);
+
+        auto* remove = iconButton(
+            QStringLiteral("deleteFavouriteButton"), QStringLiteral("delete"), QStringLiteral("删除"));
+        const QVariant id = favourite.value(QStringLiteral("id"));
+        connect(remove, &QToolButton::clicked, this, [this, id]() {
+            confirmDeleteDialog(this, [id]() { startDetached(deleteAndClose(id), "favourite delete"); });
+        });
+        line->addWidget(remove);
+        rows->addWidget(row);
+    }
+    m_list->insertWidget(0, m_rows);
+}
+
+IpSetWindow::IpSetWindow(QWidget* parent)
+    : QWidget(parent)
+{
+    // The first IpSetWindow ever built brings the controller into being; later ones share it.
+    Registry::put<IpDataController>(IpDataController::tag);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(panelTitle(QStringLiteral("网卡IP配置")));
+    auto* card = new QWidget;
+    card->setObjectName(QStringLiteral("outlinedCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(8);
+    row->addWidget(new IpV4SetForm);
+    row->addWidget(new IpColeection, 0, Qt::AlignTop);
+    row->addStretch();
+    layout->addWidget(card, 0, Qt::AlignLeft);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QWidget>
+
+class IpDataController;
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+// The IPv4 settings of the chosen card: six fields, their checks, and the buttons that apply them as
+// static settings, switch the card to DHCP, or save them to the favourites. Refilled on "ipform".
+class IpV4SetForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit IpV4SetForm(QWidget* parent = nullptr);
+
+    // Runs every check, shows their messages, and says whether all passed.
+    bool validate();
+
+private:
+    struct Field {
+        QLineEdit* edit = nullptr;
+        QLabel* message = nullptr;
+        // Empty for a field that may be empty (then any text must be an address); none for the name.
+        QString emptyMessage;
+        QString formatMessage;
+        bool checked = false; // whether the field's message is kept up to date
+    };
+
+    void refill();
+    bool check(Field& field);
+    void clearAll();
+    void applyDhcp();
+    void applyStatic();
+    void saveFavourite();
+
+    IpDataController* m_controller;
+    Field m_name;
+    Field m_ip;
+    Field m_mask;
+    Field m_gateway;
+    Field m_dns1;
+    Field m_dns2;
+};
+
+// "配置收藏夹": the saved settings, each one loaded into the form or deleted. Rebuilt on "ipcoleection".
+class IpColeection : public QWidget {
+    Q_OBJECT
+public:
+    explicit IpColeection(QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+
+    IpDataController* m_controller;
+    QWidget* m_rows = nullptr;
+    QVBoxLayout* m_list = nullptr;
+    bool m_shown = false;
+};
+
+// "网卡IP配置": the form and the favourites side by side. Constructing it brings the one
+// IpDataController into being.
+class IpSetWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit IpSetWindow(QWidget* parent = nullptr);
+};

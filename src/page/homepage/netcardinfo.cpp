@@ -1,0 +1,207 @@
+#include "page/homepage/netcardinfo.h"
+
+#include "page/binding.h"
+#include "page/layout.h"
+#include "theme/icons.h"
+#include "theme/themedata.h"
+#include "tools/controllers/ipdatacontroller.h"
+#include "tools/registry.h"
+#include "tools/tasks.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString connected = QStringLiteral("已连接");
+const QColor connectedEntry(0xFFA5D6A7);
+const QColor otherEntry(0xFFEF9A9A);
+const QColor connectedMark(0xFF4CAF50);
+const QColor otherMark(0xFFF44336);
+constexpr int entryHeight = 25;
+constexpr int listHeight = 200;
+
+// One line of selectable text, cut with an ellipsis when it does not fit.
+class ElidedLabel : public QLabel {
+public:
+    explicit ElidedLabel(const QString& text)
+        : m_full(text)
+    {
+        setToolTip(text);
+        setMinimumWidth(50);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setText(text);
+    }
+    QString fullText() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, event->size().width()));
+        QLabel::resizeEvent(event);
+    }
+
+private:
+    QString m_full;
+};
+
+QLabel* valueLabel(QLabel* label, const QString& key)
+{
+    label->setObjectName(QStringLiteral("cardDetail_") + key);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return label;
+}
+
+QFrame* thinLine()
+{
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    line->setStyleSheet(
+        QStringLiteral("background: %1; border: none;").arg(themeColors().outlineVariant.name()));
+    return line;
+}
+
+} // namespace
+
+NetCardinfoWindow::NetCardinfoWindow(QWidget* parent)
+    : QWidget(parent)
+    , m_controller(Registry::find<IpDataController>(IpDataController::tag))
+{
+    setFixedSize(600, 300);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(panelTitle(QStringLiteral("网卡信息")));
+
+    // The panel keeps its size; what does not fit scrolls sideways.
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_card = new QWidget;
+    m_card->setObjectName(QStringLiteral("outlinedCard"));
+    m_card->setAttribute(Qt::WA_StyledBackground);
+    auto* cardLayout = new QVBoxLayout(m_card);
+    cardLayout->setContentsMargins(12, 8, 12, 8);
+    scroll->setWidget(m_card);
+    layout->addWidget(scroll, 1);
+
+    bindUpdates(this, m_controller, { QStringLiteral("ipinfo") }, [this]() { refresh(); });
+    refresh();
+}
+
+void NetCardinfoWindow::showEvent(QShowEvent* event)
+{
+    if (!m_shown) {
+        m_shown = true;
+        startDetached(m_controller->initDate(), "card list read");
+    }
+    QWidget::showEvent(event);
+}
+
+void NetCardinfoWindow::refresh()
+{
+    // The old body may be the sender of the signal that led here (a choice in its selector).
+    if (m_body) {
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_body = buildBody();
+    m_card->layout()->addWidget(m_body);
+}
+
+void NetCardinfoWindow::choose(int entry)
+{
+    const auto* selector = qobject_cast<QComboBox*>(sender());
+    if (!selector || entry < 0) {
+        return;
+    }
+    selectedCardIndex = selector->itemData(entry).toString().toInt();
+    // The form follows the choice at once, from the list as it stands; the new read comes after.
+    m_controller->upData(m_controller->chosenCard());
+    startDetached(m_controller->initDate(), "card list read");
+}
+
+QWidget* NetCardinfoWindow::buildBody()
+{
+    const ColorScheme& c = themeColors();
+    const CardRecord chosen = m_controller->chosenCard();
+    const QColor mark = chosen.value(QStringLiteral("status")) == connected ? connectedMark : otherMark;
+
+    auto* body = new QWidget;
+    auto* rows = new QVBoxLayout(body);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(3);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(6);
+    top->addWidget(new QLabel(QStringLiteral("选择网卡")));
+    auto* icon = new QLabel(iconGlyph(QStringLiteral("circle")));
+    icon->setObjectName(QStringLiteral("cardStatusIcon"));
+    icon->setFont(iconFont(18));
+    icon->setStyleSheet(QStringLiteral("color: %1;").arg(mark.name()));
+    top->addWidget(icon);
+
+    // Made anew at each build, so that the chosen card is its initial selection.
+    auto* selector = new QComboBox;
+    selector->setObjectName(QStringLiteral("cardSelector"));
+    selector->setFixedWidth(400);
+    selector->setMaxVisibleItems(listHeight / entryHeight);
+    selector->setStyleSheet(
+        QStringLiteral("QComboBox { color: %1; } QComboBox QAbstractItemView { color: %2; }")
+            .arg(mark.name(), c.onSurface.name()));
+    for (const CardRecord& card : std::as_const(m_controller->cards)) {
+        const QString status = card.value(QStringLiteral("status"));
+        selector->addItem(
+            card.value(QStringLiteral("cardname")) + QStringLiteral("               ||当前状态: ") + status,
+            card.value(QStringLiteral("listindex")));
+        const int entry = selector->count() - 1;
+        selector->setItemData(entry, status == connected ? connectedEntry : otherEntry, Qt::BackgroundRole);
+        selector->setItemData(entry, QSize(0, entryHeight), Qt::SizeHintRole);
+    }
+    selector->setCurrentIndex(selector->findData(QString::number(selectedCardIndex)));
+    connect(selector, &QComboBox::activated, this, &NetCardinfoWindow::choose);
+    top->addWidget(selector);
+
+    auto* refreshButton
+        = new QPushButton(materialIcon(QStringLiteral("refresh"), 18, c.primary), QStringLiteral("刷新"));
+    refreshButton->setObjectName(QStringLiteral("cardRefreshButton"));
+    connect(refreshButton, &QPushButton::clicked, this,
+        [this]() { startDetached(m_controller->initDate(), "card list read"); });
+    top->addWidget(refreshButton);
+    top->addStretch();
+    rows->addLayout(top);
+
+    const QList<std::pair<QString, QString>> details {
+        { QStringLiteral("设备名称:"), QStringLiteral("description") },
+        { QStringLiteral("IP地址:"), QStringLiteral("ipaddress") },
+        { QStringLiteral("子网掩码:"), QStringLiteral("mask") },
+        { QStringLiteral("默认网关:"), QStringLiteral("gateway") },
+        { QStringLiteral("主DNS:"), QStringLiteral("dns1") },
+        { QStringLiteral("备DNS:"), QStringLiteral("dns2") },
+        { QStringLiteral("配置方式:"), QStringLiteral("dncpEable") },
+    };
+    for (const auto& [label, key] : details) {
+        rows->addWidget(thinLine());
+        auto* row = new QHBoxLayout;
+        auto* name = new QLabel(label);
+        name->setFixedWidth(80);
+        row->addWidget(name);
+        const QString value = chosen.value(key);
+        row->addWidget(
+            valueLabel(key == QLatin1String("description") ? new ElidedLabel(value) : new QLabel(value), key),
+            1);
+        rows->addLayout(row);
+    }
+    rows->addStretch();
+    return body;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class IpDataController;
+class QScrollArea;
+
+// "网卡信息": a selector of the network cards and the details of the chosen one. Rebuilt on "ipinfo".
+class NetCardinfoWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit NetCardinfoWindow(QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+    void choose(int entry);
+    QWidget* buildBody();
+
+    IpDataController* m_controller;
+    QWidget* m_card = nullptr;
+    QWidget* m_body = nullptr;
+    bool m_shown = false;
+};

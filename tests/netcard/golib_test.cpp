@@ -1,0 +1,147 @@
+#include "cardtext.h"
+
+#include "testutil.h"
+#include "tools/golib/golibloader.h"
+#include "tools/netcard.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The built library: the staged copy, or the build's own file.
+QString builtLibrary()
+{
+    QStringList candidates;
+#ifdef VARNEK_GOLIB_FILE
+    candidates << QStringLiteral(VARNEK_GOLIB_FILE);
+#endif
+    const QString bin = QCoreApplication::applicationDirPath();
+    candidates << bin + "/../stage/golib/golib.a" << bin + "/../native/golib/libgolib.so";
+    for (const QString& candidate : candidates) {
+        if (QFile::exists(candidate)) {
+            return QFileInfo(candidate).canonicalFilePath();
+        }
+    }
+    return {};
+}
+
+// A working directory of the test's own, made current for the test's length.
+class WorkDirTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        saved = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+    }
+    void TearDown() override { QDir::setCurrent(saved); }
+
+    // Puts the library where the program looks for it; false (the test is skipped) when it is not built.
+    bool installLibrary()
+    {
+        const QString built = builtLibrary();
+        if (built.isEmpty()) {
+            return false;
+        }
+        EXPECT_TRUE(QDir(dir.path()).mkpath("golib"));
+        EXPECT_TRUE(QFile::copy(built, dir.filePath("golib/golib.a")));
+        return QFile::exists(dir.filePath("golib/golib.a"));
+    }
+
+    QTemporaryDir dir;
+    QString saved;
+};
+
+QCoro::Task<QList<CardRecord>> readWith(GolibLoader* loader)
+{
+    co_return parseNetCardInfo(loader->getNetCardInfo());
+}
+
+} // namespace
+
+TEST_F(WorkDirTest, MissingLibraryFailsAndIsLookedForAgain)
+{
+    GolibLoader loader;
+    try {
+        loader.getNetCardInfo();
+        FAIL() << "no library, yet a result";
+    } catch (const GolibError& error) {
+        EXPECT_TRUE(error.message().contains("golib/golib.a")) << error.what();
+    }
+    EXPECT_FALSE(loader.isLoaded());
+    // The file is looked for under the working directory at each call until it is there.
+    if (!installLibrary()) {
+        GTEST_SKIP() << "the golib library is not built";
+    }
+    const QList<CardRecord> cards = parseNetCardInfo(loader.getNetCardInfo());
+    EXPECT_TRUE(loader.isLoaded());
+    EXPECT_EQ(loader.resolvedPath(), QFileInfo(dir.filePath("golib/golib.a")).absoluteFilePath());
+    ASSERT_FALSE(cards.isEmpty());
+    for (const char* key : { "idx", "cardname", "description", "status", "ipaddress", "mask", "gateway",
+             "dns1", "dns2", "dncpEable" }) {
+        EXPECT_TRUE(cards[0].contains(key)) << key;
+    }
+}
+
+TEST_F(WorkDirTest, OtherEntriesOfTheRealLibrary)
+{
+    if (!installLibrary()) {
+        GTEST_SKIP() << "the golib library is not built";
+    }
+    GolibLoader loader;
+    EXPECT_EQ(loader.ipCompare("127.0.0.2", "127.0.0.1"), "true");
+    EXPECT_NE(loader.ipCompare("127.0.0.1", "127.0.0.2"), "true");
+    EXPECT_EQ(loader.makeIpTable("127.0.0.1", "127.0.0.3"), "[127.0.0.1,127.0.0.2,127.0.0.3]");
+    const QString cipher = loader.aesEncryptCBC("pa ss 密码");
+    EXPECT_NE(cipher, "pa ss 密码");
+    EXPECT_EQ(loader.aesDecryptCBC(cipher), "pa ss 密码");
+    // The error mark of a cipher text that does not decrypt becomes an exception, not text.
+    EXPECT_THROW(loader.aesDecryptCBC("bm90IGEgY2lwaGVy"), GolibError);
+}
+
+class GolibControllerTest : public WorkDirTest {
+protected:
+    void SetUp() override
+    {
+        WorkDirTest::SetUp();
+        Registry::clear();
+        selectedCardIndex = 0;
+        controller = Registry::put<IpDataController>(IpDataController::tag);
+    }
+    void TearDown() override
+    {
+        Registry::clear();
+        WorkDirTest::TearDown();
+    }
+    IpDataController* controller = nullptr;
+};
+
+TEST_F(GolibControllerTest, MissingLibraryKeepsThePlaceholder)
+{
+    GolibLoader loader;
+    controller->setCardReader([&loader]() { return readWith(&loader); });
+    const QList<CardRecord> before = controller->cards;
+    const auto form = controller->formData;
+    EXPECT_THROW(runTask(controller->initDate()), GolibError);
+    EXPECT_EQ(controller->cards, before);
+    EXPECT_EQ(controller->formData, form);
+    EXPECT_EQ(controller->cards[0]["cardname"], "Loading..");
+}
+
+// This machine's own cards, through the program's one loader and the working directory.
+TEST_F(GolibControllerTest, ReadsThisMachinesCards)
+{
+    if (!installLibrary()) {
+        GTEST_SKIP() << "the golib library is not built";
+    }
+    runTask(controller->initDate());
+    ASSERT_FALSE(controller->cards.isEmpty());
+    EXPECT_NE(controller->cards[0]["cardname"], "Loading..");
+    EXPECT_EQ(controller->formData["idx"], controller->cards[0]["idx"]);
+    EXPECT_EQ(controller->formData["name"], "null");
+}
