@@ -1,5 +1,8 @@
 #include "page/app.h"
 
+#include "page/homepage/ipset.h"
+#include "page/homepage/netcardinfo.h"
+#include "page/homepage/todoedit.h"
 #include "page/layout.h"
 #include "page/route.h"
 #include "page/tab.h"
@@ -48,14 +51,23 @@ void MainWindow::prepare()
 void MyApp::registerPages()
 {
     Router& router = Router::instance();
-    Q_UNUSED(router);
+    router.registerPage(
+        QStringLiteral("/ipset"), [](const QVariant&) -> QWidget* { return new IpSetWindow; });
+    router.registerPage(
+        QStringLiteral("/netcardinfo"), [](const QVariant&) -> QWidget* { return new NetCardinfoWindow; });
+    router.registerPage(QStringLiteral("/networktestpage"),
+        [](const QVariant&) -> QWidget* { return new NetCardinfoWindow; });
+    router.registerPage(QStringLiteral("/todoedit"),
+        [](const QVariant& note) -> QWidget* { return new TodoEditPage(note.toMap()); });
 }
 
 MyApp::MyApp()
 {
     // Messages from the logic are shown in the shared dialogs.
-    setErrorReporter([](QObject* page, const QString& message) { showErrDialog(qobject_cast<QWidget*>(page), message); });
-    setInfoReporter([](QObject* page, const QString& text) { updateDialog(qobject_cast<QWidget*>(page), text); });
+    setErrorReporter(
+        [](QObject* page, const QString& message) { showErrDialog(qobject_cast<QWidget*>(page), message); });
+    setInfoReporter(
+        [](QObject* page, const QString& text) { updateDialog(qobject_cast<QWidget*>(page), text); });
     registerPages();
     m_window = std::make_unique<MainWindow>();
     m_window->prepare();

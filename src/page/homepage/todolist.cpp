@@ -1,0 +1,298 @@
+#include "page/homepage/todolist.h"
+
+#include "page/layout.h"
+#include "page/route.h"
+#include "theme/icons.h"
+#include "theme/themedata.h"
+#include "tools/tasks.h"
+#include "tools/todolist.h"
+
+#include <QEnterEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCardHeight = 190;
+
+// The turning arc shown while the notes are read.
+class BusyIndicator : public QWidget {
+public:
+    explicit BusyIndicator(QWidget* parent = nullptr)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("todoLoading"));
+        setFixedSize(36, 36);
+        m_timer.setInterval(16);
+        connect(&m_timer, &QTimer::timeout, this, [this]() {
+            m_angle = (m_angle + 6) % 360;
+            update();
+        });
+    }
+
+protected:
+    void showEvent(QShowEvent*) override { m_timer.start(); }
+    void hideEvent(QHideEvent*) override { m_timer.stop(); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(themeColors().primary, 4, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(rect().adjusted(4, 4, -4, -4), -m_angle * 16, 270 * 16);
+    }
+
+private:
+    QTimer m_timer;
+    int m_angle = 0;
+};
+
+// A title cut with an ellipsis when the line is too narrow for it.
+class ElidedLabel : public QLabel {
+public:
+    explicit ElidedLabel(const QString& text)
+        : m_full(text)
+    {
+        setObjectName(QStringLiteral("todoLineTitle"));
+        setMinimumWidth(40);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        QLabel::setText(text);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, width());
+        QLabel::setText(shown);
+        setToolTip(shown == m_full ? QString() : m_full);
+    }
+
+private:
+    QString m_full;
+};
+
+// One note's line: its title and a delete button; the whole line opens the note.
+class NoteLine : public QWidget {
+public:
+    NoteLine(const QString& title, std::function<void()> open, std::function<void()> remove)
+        : m_open(std::move(open))
+    {
+        setObjectName(QStringLiteral("todoLine"));
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(14, 2, 6, 2);
+        layout->addWidget(new ElidedLabel(title), 1);
+        auto* del = new QToolButton;
+        del->setObjectName(QStringLiteral("todoDelete"));
+        del->setIcon(materialIcon(QStringLiteral("delete"), 20, themeColors().onSurfaceVariant));
+        del->setIconSize(QSize(20, 20));
+        layout->addWidget(del);
+        connect(del, &QToolButton::clicked, this, [remove = std::move(remove)]() { remove(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!underMouse()) {
+            return;
+        }
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(themeColors().primaryContainer);
+        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    }
+    void enterEvent(QEnterEvent* event) override
+    {
+        update();
+        QWidget::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        update();
+        QWidget::leaveEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+            m_open();
+        }
+    }
+
+private:
+    std::function<void()> m_open;
+};
+
+// A row's column in its text form; a missing value reads "null".
+QString textOf(const QVariant& value)
+{
+    return value.isNull() ? QStringLiteral("null") : value.toString();
+}
+
+} // namespace
+
+TodoListWindow::TodoListWindow(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("todoListWindow"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 10, 10, 10);
+    m_stack = new QStackedWidget;
+    outer->addWidget(m_stack);
+
+    m_loading = new QWidget;
+    auto* loadingLayout = new QVBoxLayout(m_loading);
+    loadingLayout->addWidget(new BusyIndicator, 0, Qt::AlignCenter);
+    m_stack->addWidget(m_loading);
+
+    m_error = new QLabel;
+    m_error->setObjectName(QStringLiteral("todoError"));
+    m_error->setAlignment(Qt::AlignCenter);
+    m_error->setWordWrap(true);
+    m_stack->addWidget(m_error);
+
+    m_listPage = new QWidget;
+    auto* listLayout = new QVBoxLayout(m_listPage);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(8);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(0);
+    header->addWidget(panelTitle(QStringLiteral("记事本")));
+    header->addSpacing(20);
+    const QColor primary = themeColors().primary;
+    auto* add = new QToolButton;
+    add->setObjectName(QStringLiteral("todoAdd"));
+    add->setIcon(materialIcon(QStringLiteral("add"), 18, primary));
+    add->setIconSize(QSize(18, 18));
+    add->setMaximumSize(36, 36);
+    add->setToolTip(QStringLiteral("点击添加"));
+    add->setStyleSheet(
+        QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 8px; }").arg(primary.name()));
+    header->addWidget(add);
+    header->addStretch();
+    listLayout->addLayout(header);
+
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("outlinedCard"));
+    card->setFixedHeight(kCardHeight);
+    auto* cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(4, 4, 4, 4);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("todoScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* lines = new QWidget;
+    m_lines = new QVBoxLayout(lines);
+    m_lines->setContentsMargins(0, 0, 0, 0);
+    m_lines->setSpacing(0);
+    m_lines->addStretch();
+    scroll->setWidget(lines);
+    cardLayout->addWidget(scroll);
+    listLayout->addWidget(card);
+    m_stack->addWidget(m_listPage);
+
+    connect(add, &QToolButton::clicked, this, [this]() { startDetached(addNote(), "add note"); });
+    startDetached(rebuild(), "read notes");
+}
+
+QCoro::Task<void> TodoListWindow::rebuild()
+{
+    const int read = ++m_reads;
+    m_stack->setCurrentWidget(m_loading);
+    QPointer<TodoListWindow> self(this);
+    QList<Row> rows;
+    QString failure;
+    bool failed = false;
+    try {
+        rows = co_await queryallDataFromTable(Todolist::table);
+    } catch (const std::exception& error) {
+        failed = true;
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self || read != m_reads) {
+        co_return;
+    }
+    if (failed) {
+        m_error->setText(QStringLiteral("读取数据库出错:") + failure);
+        m_stack->setCurrentWidget(m_error);
+        co_return;
+    }
+    showRows(rows);
+}
+
+void TodoListWindow::showRows(const QList<Row>& rows)
+{
+    while (m_lines->count() > 1) {
+        QLayoutItem* item = m_lines->takeAt(0);
+        if (QWidget* old = item->widget()) {
+            // Not deleted at once: the read may have been started from one of its buttons.
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
+        delete item;
+    }
+    int index = 0;
+    for (const Row& row : rows) {
+        const QVariant id = row.value(QStringLiteral("id"));
+        auto* line = new NoteLine(
+            textOf(row.value(QStringLiteral("title"))),
+            [this, row]() { startDetached(openNote(row), "open note"); }, [this, id]() { askDelete(id); });
+        m_lines->insertWidget(index++, line);
+    }
+    m_stack->setCurrentWidget(m_listPage);
+}
+
+QCoro::Task<void> TodoListWindow::addNote()
+{
+    QPointer<TodoListWindow> self(this);
+    co_await saveData(Context(this), Todolist::table, Todolist().toMap());
+    if (self) {
+        co_await self->rebuild();
+    }
+}
+
+QCoro::Task<void> TodoListWindow::openNote(Row row)
+{
+    QPointer<TodoListWindow> self(this);
+    co_await Router::instance().push(QStringLiteral("/todoedit"), row);
+    if (self) {
+        co_await self->rebuild();
+    }
+}
+
+namespace {
+QCoro::Task<void> deleteNote(QPointer<TodoListWindow> list, QVariant id, QPointer<Layer> dialog)
+{
+    QVariantList ids;
+    ids << id;
+    // A failed delete ends here: the dialog stays open.
+    co_await deleteData(Todolist::table, ids);
+    if (list) {
+        co_await list->rebuild();
+    }
+    if (dialog && Router::instance().top() == dialog) {
+        Router::instance().back();
+    }
+}
+} // namespace
+
+void TodoListWindow::askDelete(QVariant id)
+{
+    auto dialog = std::make_shared<QPointer<Layer>>();
+    QPointer<TodoListWindow> self(this);
+    confirmDeleteDialog(
+        this, [self, id, dialog]() { startDetached(deleteNote(self, id, *dialog), "delete note"); });
+    *dialog = Router::instance().top();
+}

@@ -1,0 +1,250 @@
+#include "notesfixture.h"
+#include "page/homepage/deltaconvert.h"
+#include "page/homepage/noteeditor.h"
+#include "page/homepage/todoedit.h"
+#include "page/homepage/todolist.h"
+#include "tools/todolist.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
+#include <QToolButton>
+
+namespace {
+
+const QString kNewBody = QStringLiteral(R"([{"insert":"重要数据,记得备份..\n"}])");
+
+class NotesList : public NotesFixture {
+protected:
+    TodoListWindow* showList()
+    {
+        auto* list = new TodoListWindow(host.get());
+        list->resize(600, 300);
+        list->show();
+        return list;
+    }
+
+    static QStringList titles(TodoListWindow* list)
+    {
+        QStringList shown;
+        for (QLabel* label : list->findChildren<QLabel*>(QStringLiteral("todoLineTitle"))) {
+            shown << label->text();
+        }
+        return shown;
+    }
+
+    static bool listShown(TodoListWindow* list, int lines)
+    {
+        auto* add = list->findChild<QToolButton*>(QStringLiteral("todoAdd"));
+        return add && add->isVisible() && titles(list).size() == lines;
+    }
+
+    static QWidget* line(TodoListWindow* list, int index)
+    {
+        return list->findChildren<QWidget*>(QStringLiteral("todoLine")).value(index);
+    }
+
+    static void clickDelete(TodoListWindow* list, int index)
+    {
+        QTest::mouseClick(
+            line(list, index)->findChild<QToolButton*>(QStringLiteral("todoDelete")), Qt::LeftButton);
+    }
+
+    // Opens line `index` and waits for its edit page.
+    TodoEditPage* open(TodoListWindow* list, int index)
+    {
+        QTest::mouseClick(line(list, index), Qt::LeftButton, {}, QPoint(20, 10));
+        EXPECT_TRUE(
+            waitUntil([&]() { return find<TodoEditPage>(QStringLiteral("todoEditPage")) != nullptr; }));
+        return find<TodoEditPage>(QStringLiteral("todoEditPage"));
+    }
+
+    bool pageClosed()
+    {
+        return waitUntil([&]() { return Router::instance().depth() == 0; });
+    }
+};
+
+TEST_F(NotesList, AddingStoresNewNotesAndListsThemLast)
+{
+    TodoListWindow* list = showList();
+    ASSERT_TRUE(waitUntil([&]() { return listShown(list, 0); }))
+        << "an empty table shows the header and an empty card";
+    auto* add = list->findChild<QToolButton*>(QStringLiteral("todoAdd"));
+    EXPECT_EQ(add->toolTip(), QStringLiteral("点击添加"));
+
+    for (int n = 1; n <= 3; ++n) {
+        QTest::mouseClick(add, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&]() { return listShown(list, n); }));
+    }
+    EXPECT_EQ(titles(list), QStringList(3, QStringLiteral("新建项目")));
+    const QList<Row> rows = notes();
+    ASSERT_EQ(rows.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[i].value(QStringLiteral("id")).toLongLong(), i + 1);
+        EXPECT_EQ(rows[i].value(QStringLiteral("title")).toString(), QStringLiteral("新建项目"));
+        EXPECT_EQ(rows[i].value(QStringLiteral("data")).toString(), kNewBody);
+        EXPECT_TRUE(rows[i].value(QStringLiteral("back1")).isNull());
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(NotesList, DeleteOnlyAfterConfirmation)
+{
+    store({ { QStringLiteral("title"), QStringLiteral("first") }, { QStringLiteral("data"), kNewBody } });
+    store({ { QStringLiteral("title"), QStringLiteral("second") }, { QStringLiteral("data"), kNewBody } });
+    TodoListWindow* list = showList();
+    ASSERT_TRUE(waitUntil([&]() { return listShown(list, 2); }));
+
+    clickDelete(list, 0);
+    ASSERT_EQ(Router::instance().depth(), 1);
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("confirmCancel")), Qt::LeftButton);
+    EXPECT_TRUE(pageClosed());
+    EXPECT_EQ(notes().size(), 2);
+    EXPECT_EQ(titles(list), (QStringList { QStringLiteral("first"), QStringLiteral("second") }));
+
+    clickDelete(list, 0);
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("confirmOk")), Qt::LeftButton);
+    ASSERT_TRUE(pageClosed()) << "the confirm action closes the dialog";
+    ASSERT_TRUE(waitUntil([&]() { return listShown(list, 1); }));
+    EXPECT_EQ(titles(list), QStringList { QStringLiteral("second") });
+    const QList<Row> rows = notes();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value(QStringLiteral("id")).toLongLong(), 2);
+}
+
+TEST_F(NotesList, EditedNoteIsSavedWithItsFormattingAndReopensTheSame)
+{
+    store(Todolist().toMap());
+    TodoListWindow* list = showList();
+    ASSERT_TRUE(waitUntil([&]() { return listShown(list, 1); }));
+
+    TodoEditPage* page = open(list, 0);
+    ASSERT_NE(page, nullptr);
+    auto* title = page->findChild<QLineEdit*>(QStringLiteral("todoTitle"));
+    auto* editor = page->findChild<NoteEditor*>(QStringLiteral("todoEditor"));
+    EXPECT_EQ(title->text(), QStringLiteral("新建项目"));
+    EXPECT_EQ(title->cursorPosition(), 4);
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("重要数据,记得备份.."));
+    EXPECT_TRUE(editor->textCursor().atEnd());
+
+    // At most 30 characters can be typed.
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("abcdefghij").repeated(4));
+    EXPECT_EQ(title->text(), QStringLiteral("abcdefghij").repeated(3));
+
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(2, QTextCursor::KeepAnchor);
+    editor->setTextCursor(cursor);
+    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("boldButton")), Qt::LeftButton);
+    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("bulletListButton")), Qt::LeftButton);
+    const std::string edited = documentDump(*editor->document());
+
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("todoSave")), Qt::LeftButton);
+    ASSERT_TRUE(pageClosed());
+    const QList<Row> rows = notes();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value(QStringLiteral("id")).toLongLong(), 1);
+    EXPECT_EQ(rows[0].value(QStringLiteral("title")).toString(), QStringLiteral("abcdefghij").repeated(3));
+    EXPECT_EQ(rows[0].value(QStringLiteral("data")).toString(),
+        QStringLiteral(R"([{"insert":"重要","attributes":{"bold":true}},{"insert":"数据,记得备份.."},)"
+                       R"({"insert":"\n","attributes":{"list":"bullet"}}])"));
+    ASSERT_TRUE(waitUntil([&]() {
+        return titles(list) == QStringList { QStringLiteral("abcdefghij").repeated(3) };
+    })) << "the list is rebuilt when the page closes";
+
+    page = open(list, 0);
+    ASSERT_NE(page, nullptr);
+    editor = page->findChild<NoteEditor*>(QStringLiteral("todoEditor"));
+    EXPECT_EQ(documentDump(*editor->document()), edited);
+    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("todoBack")), Qt::LeftButton);
+    ASSERT_TRUE(pageClosed()) << "the back button saves and returns too";
+    EXPECT_EQ(notes()[0].value(QStringLiteral("data")), rows[0].value(QStringLiteral("data")));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(NotesList, BodiesThatAreNotDeltasOpenWithoutLosingTheStoredText)
+{
+    const QString broken = QStringLiteral(R"([{"insert":"kept"},{"insert":42},)");
+    store({ { QStringLiteral("title"), QStringLiteral("broken") }, { QStringLiteral("data"), broken } });
+    store({ { QStringLiteral("title"), QStringLiteral("empty") }, { QStringLiteral("data"), QString() } });
+    store({ { QStringLiteral("title"), QVariant() }, { QStringLiteral("data"), QVariant() } });
+    TodoListWindow* list = showList();
+    ASSERT_TRUE(waitUntil([&]() { return listShown(list, 3); }));
+    EXPECT_EQ(titles(list).value(2), QStringLiteral("null"));
+
+    // Opened and left without an edit: the stored text stays as it was.
+    TodoEditPage* page = open(list, 0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->bodyUnreadable());
+    auto* editor = page->findChild<NoteEditor*>(QStringLiteral("todoEditor"));
+    EXPECT_TRUE(editor->toPlainText().contains(QStringLiteral("kept")));
+    EXPECT_EQ(notes()[0].value(QStringLiteral("data")).toString(), broken);
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("todoSave")), Qt::LeftButton);
+    ASSERT_TRUE(pageClosed());
+    EXPECT_EQ(notes()[0].value(QStringLiteral("data")).toString(), broken);
+
+    // Edited and saved: the user chose to keep what the editor shows.
+    ASSERT_TRUE(waitUntil([&]() { return listShown(list, 3); }));
+    page = open(list, 0);
+    editor = page->findChild<NoteEditor*>(QStringLiteral("todoEditor"));
+    QTest::keyClicks(editor, QStringLiteral("!"));
+    const QString shown = editor->toPlainText();
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("todoSave")), Qt::LeftButton);
+    ASSERT_TRUE(pageClosed());
+    const QString saved = notes()[0].value(QStringLiteral("data")).toString();
+    QTextDocument reread;
+    EXPECT_TRUE(deltaToDocument(saved, &reread));
+    EXPECT_EQ(reread.toPlainText(), shown);
+
+    // An empty body and a missing one open as empty documents.
+    for (int index : { 1, 2 }) {
+        ASSERT_TRUE(waitUntil([&]() { return listShown(list, 3); }));
+        page = open(list, index);
+        editor = page->findChild<NoteEditor*>(QStringLiteral("todoEditor"));
+        EXPECT_FALSE(page->bodyUnreadable());
+        EXPECT_TRUE(editor->document()->isEmpty());
+        EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("todoTitle"))->text(),
+            index == 1 ? QStringLiteral("empty") : QString());
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("todoSave")), Qt::LeftButton);
+        ASSERT_TRUE(pageClosed());
+    }
+    EXPECT_EQ(notes()[1].value(QStringLiteral("data")).toString(), QStringLiteral(R"([{"insert":"\n"}])"));
+}
+
+TEST_F(NotesList, StoreErrorKeepsThePageOpen)
+{
+    store(Todolist().toMap());
+    TodoListWindow* list = showList();
+    ASSERT_TRUE(waitUntil([&]() { return listShown(list, 1); }));
+    TodoEditPage* page = open(list, 0);
+    ASSERT_NE(page, nullptr);
+
+    // The table is gone: the store fails.
+    runTask(closeDatabase());
+    QFile::remove(programPaths().databaseFile);
+    QFile(programPaths().databaseFile).open(QIODevice::WriteOnly);
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("todoSave")), Qt::LeftButton);
+    EXPECT_FALSE(waitUntil([]() { return Router::instance().depth() == 0; }, 500));
+    EXPECT_NE(find<TodoEditPage>(QStringLiteral("todoEditPage")), nullptr);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(NotesList, FailedReadShowsTheError)
+{
+    // Rows that cannot be read: the table is not there.
+    runTask(closeDatabase());
+    QFile::remove(programPaths().databaseFile);
+    QFile(programPaths().databaseFile).open(QIODevice::WriteOnly);
+    TodoListWindow* list = showList();
+    auto* error = list->findChild<QLabel*>(QStringLiteral("todoError"));
+    ASSERT_TRUE(waitUntil([&]() { return error->isVisible(); }));
+    EXPECT_TRUE(error->text().startsWith(QStringLiteral("读取数据库出错:"))) << error->text().toStdString();
+    EXPECT_GT(error->text().size(), QStringLiteral("读取数据库出错:").size());
+}
+
+} // namespace
