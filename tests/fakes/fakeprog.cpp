@@ -274,15 +274,15 @@ bool isIpv4(const std::string& text)
 // rest, e.g. "127.0.0.2=0,127.0.0.3=1,*=2". Default: every request is answered.
 int repliesFor(const Settings& settings, const std::string& target, int count)
 {
-    const auto spec = settings.get("REPLIES");
-    if (!spec || spec->empty()) {
+    const auto replies = settings.get("REPLIES");
+    if (!replies || replies->empty()) {
         return count;
     }
-    if (spec->find('=') == std::string::npos) {
-        return std::min(count, std::atoi(spec->c_str()));
+    if (replies->find('=') == std::string::npos) {
+        return std::min(count, std::atoi(replies->c_str()));
     }
     int fallback = count;
-    std::stringstream items(*spec);
+    std::stringstream items(*replies);
     for (std::string item; std::getline(items, item, ',');) {
         const auto eq = item.find('=');
         if (eq == std::string::npos) {
