@@ -11,9 +11,7 @@ ConfigPage::ConfigPage(ConfigController* config, QWidget* parent)
     : QWidget(parent)
     , m_config(config)
 {
-    auto* left = new ScrollColumn({ new TerminalConfigWindow });
-    auto* right = new ScrollColumn({ new LogoMark(50) });
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(twoColumns(left, right));
+    const Columns columns = twoScrollColumns(this);
+    columns.left->addPanel(new TerminalConfigWindow(columns.left->content()));
+    columns.right->addPanel(new LogoMark(50, columns.right->content()));
 }

@@ -12,14 +12,11 @@
 HomePage::HomePage(QWidget* parent)
     : QWidget(parent)
 {
+    const Columns columns = twoScrollColumns(this);
     // The right column first: its IP panel brings the card controller into being.
-    auto* ipSet = new IpSetWindow;
+    columns.right->addPanel(new IpSetWindow(columns.right->content()));
     // Next in the right column: a ScrollRow of NetTestWindow and QstartWindow.
-    auto* right = new ScrollColumn({ ipSet });
     // The left column: the command bar (SearcBar) above the cards, the notes (TodoListWindow) below.
-    auto* cards = new NetCardinfoWindow;
-    auto* left = new ScrollColumn({ cards, new TodoListWindow });
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(twoColumns(left, right));
+    columns.left->addPanel(new NetCardinfoWindow(columns.left->content()));
+    columns.left->addPanel(new TodoListWindow(columns.left->content()));
 }

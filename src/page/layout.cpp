@@ -163,9 +163,6 @@ void confirmDeleteDialog(QWidget*, std::function<void()> onConfirm)
     Router& router = Router::instance();
     auto* layer = new DialogLayer(router.host());
     layer->frame->setObjectName(QStringLiteral("confirmFrame"));
-    const ColorScheme& c = themeColors();
-    layer->frame->setStyleSheet(QStringLiteral("#confirmFrame { background: %1; border-radius: 20px; }")
-                                    .arg(c.dialogBackground.name()));
     auto* layout = new QVBoxLayout(layer->frame);
     layout->setContentsMargins(8, 8, 8, 8);
     auto* title = new QLabel(QStringLiteral("确认删除"));
@@ -183,16 +180,8 @@ void confirmDeleteDialog(QWidget*, std::function<void()> onConfirm)
     buttons->addStretch();
     auto* cancel = new QPushButton(QStringLiteral("取消"));
     cancel->setObjectName(QStringLiteral("confirmCancel"));
-    cancel->setStyleSheet(
-        QStringLiteral("QPushButton { border: 2px solid %1; color: %1; border-radius: 16px; "
-                       "padding: 8px 10px; }")
-            .arg(c.secondary.name()));
     auto* ok = new QPushButton(QStringLiteral("确定"));
     ok->setObjectName(QStringLiteral("confirmOk"));
-    ok->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 16px; "
-                       "padding: 8px 14px; }")
-            .arg(c.secondary.name(), c.surface.name()));
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
     buttons->addStretch();
@@ -204,7 +193,7 @@ void confirmDeleteDialog(QWidget*, std::function<void()> onConfirm)
     router.pushLayer(layer);
 }
 
-KeepAliveWrapper::KeepAliveWrapper(std::function<QWidget*()> child, bool keepAlive, QWidget* parent)
+KeepAliveWrapper::KeepAliveWrapper(std::function<QWidget*(QWidget*)> child, bool keepAlive, QWidget* parent)
     : QWidget(parent)
     , m_factory(std::move(child))
     , m_keepAlive(keepAlive)
@@ -216,7 +205,7 @@ KeepAliveWrapper::KeepAliveWrapper(std::function<QWidget*()> child, bool keepAli
 void KeepAliveWrapper::showEvent(QShowEvent* event)
 {
     if (!m_child && m_factory) {
-        m_child = m_factory();
+        m_child = m_factory(this);
         layout()->addWidget(m_child);
     }
     QWidget::showEvent(event);
@@ -327,14 +316,26 @@ void LogoMark::paintEvent(QPaintEvent*)
     }
 }
 
-QWidget* twoColumns(QWidget* left, QWidget* right, QWidget* parent)
+void twoColumns(QWidget* page, QWidget* left, QWidget* right)
 {
-    auto* page = new QWidget(parent);
     auto* layout = new QHBoxLayout(page);
     // A little air between the window's edge, the two columns and their panels.
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(16);
     layout->addWidget(left, 1);
     layout->addWidget(right, 1);
-    return page;
+}
+
+Columns twoScrollColumns(QWidget* page)
+{
+    Columns columns { new ScrollColumn({}, {}, page), new ScrollColumn({}, {}, page) };
+    twoColumns(page, columns.left, columns.right);
+    return columns;
+}
+
+void ScrollColumn::addPanel(QWidget* panel)
+{
+    auto* layout = static_cast<QVBoxLayout*>(widget()->layout());
+    // Before the closing stretch.
+    layout->insertWidget(layout->count() - 1, panel);
 }

@@ -37,7 +37,8 @@ inline const QString errorPrefix = QStringLiteral("发生错误: ");
 class KeepAliveWrapper : public QWidget {
     Q_OBJECT
 public:
-    KeepAliveWrapper(std::function<QWidget*()> child, bool keepAlive = true, QWidget* parent = nullptr);
+    KeepAliveWrapper(
+        std::function<QWidget*(QWidget* parent)> child, bool keepAlive = true, QWidget* parent = nullptr);
     QWidget* child() const { return m_child; }
     bool keepAlive() const { return m_keepAlive; }
 
@@ -45,7 +46,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    std::function<QWidget*()> m_factory;
+    std::function<QWidget*(QWidget*)> m_factory;
     QWidget* m_child = nullptr;
     bool m_keepAlive;
 };
@@ -65,6 +66,11 @@ class ScrollColumn : public QScrollArea {
     Q_OBJECT
 public:
     explicit ScrollColumn(const QList<QWidget*>& children, QMargins padding = {}, QWidget* parent = nullptr);
+
+    // Where panels are best built (as their parent), so that each is styled once and not again when
+    // it moves into the column.
+    QWidget* content() const { return widget(); }
+    void addPanel(QWidget* panel);
 };
 
 // A slider track that spans the slider's whole width, with no side margins.
@@ -90,5 +96,12 @@ private:
     int m_size;
 };
 
-// Two equal columns.
-QWidget* twoColumns(QWidget* left, QWidget* right, QWidget* parent = nullptr);
+// Lays out a tab page as two equal columns; left and right are children of the page.
+void twoColumns(QWidget* page, QWidget* left, QWidget* right);
+
+// Two equal scrolling columns of panels, ready to be filled.
+struct Columns {
+    ScrollColumn* left;
+    ScrollColumn* right;
+};
+Columns twoScrollColumns(QWidget* page);

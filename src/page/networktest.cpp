@@ -7,9 +7,5 @@
 NetWorkTest::NetWorkTest(QWidget* parent)
     : QWidget(parent)
 {
-    auto* left = new ScrollColumn({});
-    auto* right = new QWidget;
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(twoColumns(left, right));
+    twoColumns(this, new ScrollColumn({}, {}, this), new QWidget(this));
 }

@@ -41,15 +41,7 @@ TabStrip::TabStrip(QWidget* parent)
     setDrawBase(false);
     setElideMode(Qt::ElideNone);
     setIconSize(QSize(18, 18));
-    const ColorScheme& c = themeColors();
-    setStyleSheet(QStringLiteral("QTabBar { background: transparent; }"
-                                 "QTabBar::tab { color: %1; background: transparent; font-size: 18px; "
-                                 "padding: 6px 18px 6px 18px; margin-bottom: 5px; border: none; "
-                                 "border-bottom: 3px solid transparent; }"
-                                 "QTabBar::tab:selected { border-bottom: 3px solid %1; }"
-                                 "QTabBar::tab:hover { background: rgba(255,255,255,30); }"
-                                 "QTabBar QToolButton { background: %2; color: %1; border: none; }")
-                      .arg(c.onPrimary.name(), c.primary.name()));
+    // Its look is in the application style sheet (#tabStrip).
 }
 
 void TabStrip::mousePressEvent(QMouseEvent* event)
@@ -86,9 +78,6 @@ QToolButton* windowButton(const QString& icon, const QString& name, QWidget* par
     button->setText(iconGlyph(icon));
     button->setFixedSize(28, 28);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; padding: 0; border-radius: 4px; }"
-                                         "QToolButton:hover { background: rgba(255,255,255,40); }")
-                              .arg(themeColors().onPrimary.name()));
     return button;
 }
 
@@ -175,15 +164,17 @@ TabPage::TabPage(QWidget* parent)
     struct Tab {
         const char* text;
         const char* icon;
-        std::function<QWidget*()> page;
+        std::function<QWidget*(QWidget*)> page;
     };
     const QList<Tab> tabs = {
-        { "快速开始", "home_outlined", []() -> QWidget* { return new HomePage; } },
-        { "远程工具", "terminal", []() -> QWidget* { return new Terminal; } },
-        { "检测工具", "network_check", []() -> QWidget* { return new NetWorkTest; } },
-        { "小工具", "construction", []() -> QWidget* { return new ToolsPage; } },
-        { "选项", "settings", [config]() -> QWidget* { return new ConfigPage(config); } },
-        { "关于", "info_outline", [config]() -> QWidget* { return new AboutPage(config); } },
+        { "快速开始", "home_outlined", [](QWidget* parent) -> QWidget* { return new HomePage(parent); } },
+        { "远程工具", "terminal", [](QWidget* parent) -> QWidget* { return new Terminal(parent); } },
+        { "检测工具", "network_check", [](QWidget* parent) -> QWidget* { return new NetWorkTest(parent); } },
+        { "小工具", "construction", [](QWidget* parent) -> QWidget* { return new ToolsPage(parent); } },
+        { "选项", "settings",
+            [config](QWidget* parent) -> QWidget* { return new ConfigPage(config, parent); } },
+        { "关于", "info_outline",
+            [config](QWidget* parent) -> QWidget* { return new AboutPage(config, parent); } },
     };
     const QColor onPrimary = themeColors().onPrimary;
     for (const Tab& tab : tabs) {

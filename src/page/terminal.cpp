@@ -7,11 +7,9 @@
 Terminal::Terminal(QWidget* parent)
     : QWidget(parent)
 {
-    auto* left = new ScrollColumn({});
-    auto* logo = new QWidget;
+    auto* left = new ScrollColumn({}, {}, this);
+    auto* logo = new QWidget(this);
     auto* logoLayout = new QVBoxLayout(logo);
-    logoLayout->addWidget(new LogoMark(120), 0, Qt::AlignCenter);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(twoColumns(left, logo));
+    logoLayout->addWidget(new LogoMark(120, logo), 0, Qt::AlignCenter);
+    twoColumns(this, left, logo);
 }

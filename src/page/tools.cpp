@@ -8,9 +8,7 @@
 ToolsPage::ToolsPage(QWidget* parent)
     : QWidget(parent)
 {
-    auto* left = new ScrollColumn({ new PasswordWindow });
-    auto* right = new ScrollColumn({ new LogoMark(50) });
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(twoColumns(left, right));
+    const Columns columns = twoScrollColumns(this);
+    columns.left->addPanel(new PasswordWindow(columns.left->content()));
+    columns.right->addPanel(new LogoMark(50, columns.right->content()));
 }

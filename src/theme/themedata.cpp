@@ -143,9 +143,23 @@ QMenu::item:selected { background: %6; }
 #dialogTextBox { background: %9; border-radius: 4px; }
 #dialogText { color: %10; font-size: 20pt; }
 )")
-        .arg(n(c.onSurface), n(c.surface), n(c.primary), n(c.onPrimary), n(c.outlineVariant),
-            n(c.primaryContainer), n(c.secondaryContainer), n(c.dialogBackground), n(c.surfaceVariant),
-            n(c.onSurfaceVariant));
+               .arg(n(c.onSurface), n(c.surface), n(c.primary), n(c.onPrimary), n(c.outlineVariant),
+                   n(c.primaryContainer), n(c.secondaryContainer), n(c.dialogBackground), n(c.surfaceVariant),
+                   n(c.onSurfaceVariant))
+        // The title bar, its tab strip and the delete confirmation.
+        + QStringLiteral(R"(
+QTabBar#tabStrip { background: transparent; }
+QTabBar#tabStrip::tab { color: %1; background: transparent; font-size: 18px; padding: 6px 18px 6px 18px; margin-bottom: 5px; border: none; border-bottom: 3px solid transparent; }
+QTabBar#tabStrip::tab:selected { border-bottom: 3px solid %1; }
+QTabBar#tabStrip::tab:hover { background: rgba(255,255,255,30); }
+QTabBar#tabStrip QToolButton { background: %2; color: %1; border: none; }
+#titleBar QToolButton { color: %1; padding: 0; border-radius: 4px; }
+#titleBar QToolButton:hover { background: rgba(255,255,255,40); }
+#confirmFrame { background: %3; border-radius: 20px; }
+QPushButton#confirmCancel { border: 2px solid %4; color: %4; border-radius: 16px; padding: 8px 10px; background: transparent; }
+QPushButton#confirmOk { background: %4; color: %5; border: none; border-radius: 16px; padding: 8px 14px; }
+)")
+              .arg(n(c.onPrimary), n(c.primary), n(c.dialogBackground), n(c.secondary), n(c.surface));
 }
 
 void applyTheme(QApplication& app)
