@@ -2,7 +2,6 @@
 #include "tools/shell/process.h"
 
 #include "fakes.h"
-#include "settle.h"
 #include "testutil.h"
 
 #include <QCoreApplication>
@@ -34,12 +33,12 @@ TEST_F(DirectProcessTest, StreamsOutputBeforeTheExit)
         outputWhileRunning = outputWhileRunning || process.state() == DirectProcess::State::Running;
     });
 
-    ASSERT_TRUE(runToEnd(process.start(QStringLiteral("ping"), { "127.0.0.1", "-n", "2" })));
+    ASSERT_TRUE(runTask(process.start(QStringLiteral("ping"), { "127.0.0.1", "-n", "2" })));
     EXPECT_GT(process.processId(), 0);
     EXPECT_TRUE(waitUntil([&] { return text.contains(QStringLiteral("正在 Ping")); }));
     EXPECT_EQ(process.state(), DirectProcess::State::Running);
 
-    EXPECT_EQ(runToEnd(process.waitForExit()), 0);
+    EXPECT_EQ(runTask(process.waitForExit()), 0);
     EXPECT_TRUE(outputWhileRunning);
     EXPECT_EQ(text,
         QStringLiteral("正在 Ping 127.0.0.1 具有 32 字节的数据:\r\n"
@@ -57,30 +56,30 @@ TEST_F(DirectProcessTest, ReportsExitCodeAndStartFailures)
 {
     fakes.setExitCode(QStringLiteral("tracert"), 3);
     DirectProcess exits;
-    ASSERT_TRUE(runToEnd(exits.start(QStringLiteral("tracert"), { "-d", "-w", "300", "127.0.0.1" })));
-    EXPECT_EQ(runToEnd(exits.waitForExit()), 3);
+    ASSERT_TRUE(runTask(exits.start(QStringLiteral("tracert"), { "-d", "-w", "300", "127.0.0.1" })));
+    EXPECT_EQ(runTask(exits.waitForExit()), 3);
     EXPECT_EQ(exits.state(), DirectProcess::State::Exited);
 
     DirectProcess missing;
-    EXPECT_FALSE(runToEnd(missing.start(QStringLiteral("no-such-program-varnek"), {})));
+    EXPECT_FALSE(runTask(missing.start(QStringLiteral("no-such-program-varnek"), {})));
     EXPECT_EQ(missing.errorString(), QStringLiteral("program not found"));
-    EXPECT_THROW(runToEnd(missing.waitForExit()), ProcessStartError);
+    EXPECT_THROW(runTask(missing.waitForExit()), ProcessStartError);
 
     // Found as a path, refused by the system: the failure arrives after the start call.
     DirectProcess unstartable;
-    EXPECT_FALSE(runToEnd(unstartable.start(QStringLiteral("/no/such/dir/prog"), {})));
+    EXPECT_FALSE(runTask(unstartable.start(QStringLiteral("/no/such/dir/prog"), {})));
     EXPECT_EQ(unstartable.state(), DirectProcess::State::FailedToStart);
     EXPECT_FALSE(unstartable.errorString().isEmpty());
-    EXPECT_THROW(runToEnd(unstartable.waitForExit()), ProcessStartError);
+    EXPECT_THROW(runTask(unstartable.waitForExit()), ProcessStartError);
 }
 
 TEST_F(DirectProcessTest, KillByIdEndsALongRunningProgram)
 {
     fakes.setHold(QStringLiteral("tracert"), 60000);
     DirectProcess process;
-    ASSERT_TRUE(runToEnd(process.start(QStringLiteral("tracert"), { "-d", "-w", "300", "127.0.0.1" })));
+    ASSERT_TRUE(runTask(process.start(QStringLiteral("tracert"), { "-d", "-w", "300", "127.0.0.1" })));
     ASSERT_TRUE(killProcessById(process.processId()));
-    EXPECT_EQ(runToEnd(process.waitForExit()), -SIGTERM);
+    EXPECT_EQ(runTask(process.waitForExit()), -SIGTERM);
     EXPECT_FALSE(killProcessById(process.processId())); // gone and reaped
     EXPECT_FALSE(killProcessById(0));
     EXPECT_FALSE(killProcessById(-1));
@@ -91,11 +90,11 @@ TEST_F(DirectProcessTest, KillFallsBackToSigkillForAProgramThatIgnoresSigterm)
     fakes.setHold(QStringLiteral("ping"), 60000);
     fakes.setSetting(QStringLiteral("ping"), QStringLiteral("IGNORE_TERM"), QStringLiteral("1"));
     DirectProcess process;
-    ASSERT_TRUE(runToEnd(process.start(QStringLiteral("ping"), { "127.0.0.1", "-t" })));
+    ASSERT_TRUE(runTask(process.start(QStringLiteral("ping"), { "127.0.0.1", "-t" })));
     // Let it set up its signal handling before the signal comes.
     ASSERT_TRUE(waitUntil([&] { return !fakes.calls(QStringLiteral("ping")).isEmpty(); }));
     ASSERT_TRUE(killProcessById(process.processId()));
-    EXPECT_EQ(runToEnd(process.waitForExit()), -SIGKILL);
+    EXPECT_EQ(runTask(process.waitForExit()), -SIGKILL);
 }
 
 TEST_F(DirectProcessTest, ManyShortProcessesLeaveNothingBehind)
@@ -110,7 +109,7 @@ TEST_F(DirectProcessTest, ManyShortProcessesLeaveNothingBehind)
         starts.push_back(process->start(QStringLiteral("netsh"), { "x" }));
     }
     for (auto& start : starts) {
-        EXPECT_TRUE(runToEnd(std::move(start)));
+        EXPECT_TRUE(runTask(std::move(start)));
     }
     EXPECT_TRUE(waitUntil([&] { return exited == count; }, 30000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,7 +1,6 @@
 #include "tools/shell/shell.h"
 
 #include "fakes.h"
-#include "settle.h"
 #include "stdoutcapture.h"
 #include "testutil.h"
 
@@ -15,7 +14,7 @@ namespace {
 ShellException failureOf(QCoro::Task<QList<ProcessResult>> task)
 {
     try {
-        runToEnd(std::move(task));
+        runTask(std::move(task));
     } catch (const ShellException& e) {
         return e;
     }
@@ -42,7 +41,7 @@ TEST_F(ShellTest, RunsTrimmedNonEmptyLinesInOrder)
 {
     fakes.setOutput(QStringLiteral("cmd"), QByteArrayLiteral("\xe4\xb8\xad\xe6\x96\x87 out\n"));
     fakes.setStandardError(QStringLiteral("cmd"), QByteArrayLiteral("warning\n"));
-    const auto results = runToEnd(shell.run(QStringLiteral(
+    const auto results = runTask(shell.run(QStringLiteral(
         "  netsh interface ip set dns 12 static  \r\n\n \t \n\tcmd /c start \"\" \"C:\\a b\\x.exe\" \n  ")));
 
     ASSERT_EQ(results.size(), 2);
@@ -115,7 +114,7 @@ TEST_F(ShellTest, CrashIsAFailure)
 TEST_F(ShellTest, WorkingDirectoryAndRelativePrograms)
 {
     shell.setWorkingDirectory(FakePrograms::directory());
-    runToEnd(shell.run(QStringLiteral("./netsh a")));
+    runTask(shell.run(QStringLiteral("./netsh a")));
     const auto calls = fakes.allCalls();
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].workingDirectory, QDir(FakePrograms::directory()).canonicalPath());
@@ -133,7 +132,7 @@ TEST_F(ShellTest, EchoesEachCommandBeforeRunningItUnlessOff)
     QString echoed;
     {
         StdoutCapture capture;
-        runToEnd(echoing.run(QStringLiteral("netsh a \"b c\"\n\n  cmdkey /list  ")));
+        runTask(echoing.run(QStringLiteral("netsh a \"b c\"\n\n  cmdkey /list  ")));
         echoed = capture.text();
     }
     EXPECT_EQ(echoed, QStringLiteral("$ netsh a \"b c\"\n$ cmdkey /list\n"));
@@ -141,8 +140,8 @@ TEST_F(ShellTest, EchoesEachCommandBeforeRunningItUnlessOff)
     QString silent;
     {
         StdoutCapture capture;
-        runToEnd(shell.run(QStringLiteral("netsh a\ncmdkey /pass:secret")));
-        runToEnd(shell.run(QList<QStringList>({ { "cmdkey", "/pass:secret" } })));
+        runTask(shell.run(QStringLiteral("netsh a\ncmdkey /pass:secret")));
+        runTask(shell.run(QList<QStringList>({ { "cmdkey", "/pass:secret" } })));
         silent = capture.text();
     }
     EXPECT_EQ(silent, QString());
@@ -150,7 +149,7 @@ TEST_F(ShellTest, EchoesEachCommandBeforeRunningItUnlessOff)
 
 TEST_F(ShellTest, PreSplitCommandsKeepBlanksInsideArguments)
 {
-    const auto results = runToEnd(
+    const auto results = runTask(
         shell.run(QList<QStringList>({ { "cmdkey", "/generic:10.0.0.1", "/user:admin", "/pass:a b" }, {},
             { "mstsc", "/v:10.0.0.1", "" } })));
     ASSERT_EQ(results.size(), 2);
@@ -164,7 +163,7 @@ TEST_F(ShellTest, TaskOutlivesItsShell)
 {
     StdoutCapture capture; // the temporary Shell echoes
     auto task = Shell().run(QStringLiteral("netsh a\nnetsh b"));
-    EXPECT_EQ(runToEnd(std::move(task)).size(), 2);
+    EXPECT_EQ(runTask(std::move(task)).size(), 2);
     EXPECT_EQ(fakes.calls(QStringLiteral("netsh")).size(), 2);
 }
 
@@ -176,7 +175,7 @@ TEST_F(ShellTest, ForwardedOutputGoesToTheProgramsOwn)
     QString forwarded;
     {
         StdoutCapture capture;
-        results = runToEnd(shell.run(QStringLiteral("putty.exe -ssh 127.0.0.1")));
+        results = runTask(shell.run(QStringLiteral("putty.exe -ssh 127.0.0.1")));
         forwarded = capture.text();
     }
     ASSERT_EQ(results.size(), 1);

@@ -38,13 +38,6 @@ QToolButton* iconButton(const QString& name, const QString& icon, const QString&
     return button;
 }
 
-// A map value as text; what is missing reads "null" (the form then empties the name).
-QString textOf(const QVariantMap& row, const QString& key)
-{
-    const QVariant value = row.value(key);
-    return value.isNull() ? QStringLiteral("null") : value.toString();
-}
-
 // Deletes a favourite, reads the list again and closes the confirmation.
 QCoro::Task<void> deleteAndClose(QVariant id)
 {
@@ -310,12 +303,9 @@ void IpColeection::refresh()
         auto* load = iconButton(QStringLiteral("loadFavouriteButton"),
             QStringLiteral("keyboard_double_arrow_left"), QStringLiteral("读取配置"));
         connect(load, &QToolButton::clicked, this, [this, favourite]() {
-            // The card the commands act on stays the chosen one.
-            QVariantMap data;
+            // The card the commands act on stays the chosen one; upData makes texts of the values.
+            QVariantMap data = favourite;
             data.insert(QStringLiteral("idx"), m_controller->formData.value(QStringLiteral("idx")));
-            for (const char* key : { "name", "ipaddress", "mask", "gateway", "dns1", "dns2" }) {
-                data.insert(QLatin1String(key), textOf(favourite, QLatin1String(key)));
-            }
             m_controller->upData(data);
         });
         line->addWidget(load);

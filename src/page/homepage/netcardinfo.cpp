@@ -38,7 +38,6 @@ public:
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setText(text);
     }
-    QString fullText() const { return m_full; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override

@@ -296,7 +296,9 @@ QCoro::Task<QList<ProcessResult>> runAll(QList<QPair<QString, QStringList>> comm
     QList<ProcessResult> results;
     results.reserve(commands.size());
     for (auto& [command, words] : commands) {
-        results.append(co_await runOne(command, words, options));
+        // Named first: GCC 12 would destroy a temporary task twice when it throws.
+        auto one = runOne(command, words, options);
+        results.append(co_await std::move(one));
     }
     co_return results;
 }
