@@ -2,6 +2,7 @@
 
 #include "page/route.h"
 #include "theme/themedata.h"
+#include "tools/tasks.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -155,7 +156,7 @@ void showDialogFuture(QWidget*, QCoro::Task<QString> operation)
 {
     InfoDialog dialog = buildInfoDialog(runningText);
     Router::instance().pushLayer(dialog.layer);
-    followOperation(QPointer<QLabel>(dialog.text), std::move(operation));
+    startDetached(followOperation(QPointer<QLabel>(dialog.text), std::move(operation)), "command result");
 }
 
 void confirmDeleteDialog(QWidget*, std::function<void()> onConfirm)

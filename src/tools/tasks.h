@@ -3,16 +3,18 @@
 #include <QCoro/QCoroTask>
 
 #include <exception>
+#include <typeinfo>
 
-// Starts a task nobody awaits. Its failure would otherwise vanish, so it is written to the log
-// (without details that could hold user data).
+// Starts a task nobody awaits. Its failure would otherwise vanish, so it is written to the log: only
+// that it failed and the kind of error, never the error's text, which can carry a command line and
+// with it a password.
 template <typename T> void startDetached(QCoro::Task<T> task, const char* what)
 {
     [](QCoro::Task<T> running, const char* name) -> QCoro::Task<void> {
         try {
             co_await std::move(running);
         } catch (const std::exception& error) {
-            qWarning("%s failed: %s", name, error.what());
+            qWarning("%s failed (%s)", name, typeid(error).name());
         } catch (...) {
             qWarning("%s failed", name);
         }
