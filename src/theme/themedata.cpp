@@ -158,8 +158,12 @@ QTabBar#tabStrip QToolButton { background: %2; color: %1; border: none; }
 #confirmFrame { background: %3; border-radius: 20px; }
 QPushButton#confirmCancel { border: 2px solid %4; color: %4; border-radius: 16px; padding: 8px 10px; background: transparent; }
 QPushButton#confirmOk { background: %4; color: %5; border: none; border-radius: 16px; padding: 8px 14px; }
+QPushButton[emphasis="true"] { border: 2px solid %2; color: %2; }
+QLabel[fieldMessage="true"] { color: #B3261E; font-size: 9pt; }
+QFrame#thinLine { background: %6; border: none; }
 )")
-              .arg(n(c.onPrimary), n(c.primary), n(c.dialogBackground), n(c.secondary), n(c.surface));
+              .arg(n(c.onPrimary), n(c.primary), n(c.dialogBackground), n(c.secondary), n(c.surface),
+                  n(c.outlineVariant));
 }
 
 void applyTheme(QApplication& app)

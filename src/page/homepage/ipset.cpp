@@ -93,7 +93,7 @@ IpV4SetForm::IpV4SetForm(QWidget* parent)
         field.edit->setFixedWidth(fieldWidth);
         field.message = new QLabel;
         field.message->setObjectName(QLatin1String(row.name).chopped(5) + QStringLiteral("Error"));
-        field.message->setStyleSheet(QStringLiteral("color: #B3261E; font-size: 9pt;"));
+        field.message->setProperty("fieldMessage", true);
         field.message->setFixedHeight(16);
         field.message->setIndent(4);
         if (&field != &m_name) {
@@ -123,8 +123,7 @@ IpV4SetForm::IpV4SetForm(QWidget* parent)
     dhcp->setObjectName(QStringLiteral("dhcpButton"));
     auto* apply = new QPushButton(QStringLiteral("开始配置"));
     apply->setObjectName(QStringLiteral("applyButton"));
-    apply->setStyleSheet(
-        QStringLiteral("QPushButton { border: 2px solid %1; color: %1; }").arg(c.primary.name()));
+    apply->setProperty("emphasis", true);
     buttons->addWidget(clear);
     buttons->addWidget(dhcp);
     buttons->addWidget(apply);

@@ -63,8 +63,7 @@ QFrame* thinLine()
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
     line->setFixedHeight(1);
-    line->setStyleSheet(
-        QStringLiteral("background: %1; border: none;").arg(themeColors().outlineVariant.name()));
+    line->setObjectName(QStringLiteral("thinLine"));
     return line;
 }
 
