@@ -1,6 +1,6 @@
 // Start-up to the first painted frame of the main window, and resident memory after start, against a
-// minimal Qt Widgets window (a window with one label) measured in the same run. Each sample is a fresh process (this program
-// re-run as a child).
+// minimal Qt Widgets window (a window with one label) measured in the same run. Each sample is a fresh
+// process (this program re-run as a child).
 #include "page/app.h"
 #include "theme/themedata.h"
 
@@ -59,10 +59,12 @@ int child(const QString& kind)
     char* argv[] = { name, nullptr };
     QApplication app(argc, argv);
     PaintWatch watch;
-    if (kind == "minimal") {
-        // The smallest real window: one line of text, so that fonts are set up as in any program.
+    if (kind.startsWith("minimal")) {
+        // The smallest real window: one line of text, so that fonts are set up as in any program;
+        // "minimal-zh" writes it in the program's language, which brings in the CJK font as well.
         QMainWindow window;
-        window.setCentralWidget(new QLabel(QStringLiteral("Varnek")));
+        window.setCentralWidget(
+            new QLabel(kind == "minimal-zh" ? QStringLiteral("Varnek 快速开始") : QStringLiteral("Varnek")));
         window.resize(1280, 720);
         window.installEventFilter(&watch);
         window.show();
@@ -122,20 +124,23 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
     constexpr int runs = 7;
-    std::vector<double> minimalMs, varnekMs, minimalRss, varnekRss;
+    const QStringList kinds { "minimal", "minimal-zh", "varnek" };
+    std::vector<std::vector<double>> ms(kinds.size()), rss(kinds.size());
     for (int i = 0; i < runs; ++i) {
-        Sample m = measure(self, "minimal");
-        Sample v = measure(self, "varnek");
-        minimalMs.push_back(m.ms);
-        varnekMs.push_back(v.ms);
-        minimalRss.push_back(m.rssKiB);
-        varnekRss.push_back(v.rssKiB);
+        for (int k = 0; k < kinds.size(); ++k) {
+            const Sample sample = measure(self, kinds[k]);
+            ms[k].push_back(sample.ms);
+            rss[k].push_back(sample.rssKiB);
+        }
     }
-    const double ms0 = median(minimalMs), ms1 = median(varnekMs);
-    const double rss0 = median(minimalRss), rss1 = median(varnekRss);
-    std::printf("first painted frame: minimal %.1f ms, varnek %.1f ms, ratio %.2f (target <= 1.5)\n", ms0, ms1,
-        ms1 / ms0);
-    std::printf("resident memory:     minimal %.0f KiB, varnek %.0f KiB, ratio %.2f (target <= 1.5)\n", rss0, rss1,
-        rss1 / rss0);
+    const double varnekMs = median(ms[2]), varnekRss = median(rss[2]);
+    for (int k = 0; k < 2; ++k) {
+        const double baseMs = median(ms[k]), baseRss = median(rss[k]);
+        std::printf(
+            "against %-10s first painted frame %.1f ms vs %.1f ms, ratio %.2f; resident memory %.0f KiB "
+            "vs %.0f KiB, ratio %.2f (targets <= 1.5)\n",
+            qPrintable(kinds[k]), varnekMs, baseMs, varnekMs / baseMs, varnekRss, baseRss,
+            varnekRss / baseRss);
+    }
     return 0;
 }
