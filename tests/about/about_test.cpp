@@ -1,54 +1,38 @@
 #include "page/about.h"
 #include "page/layout.h"
 #include "page/route.h"
-#include "testutil.h"
 #include "theme/themedata.h"
-#include "tools/controllers/configcontroller.h"
 #include "tools/paths.h"
-#include "tools/registry.h"
-#include "tools/upgrade.h"
-#include "versionserver.h"
+#include "versionfixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QNetworkProxy>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextList>
 
-#include <gtest/gtest.h>
-
 #include <memory>
 
-class AboutPageTest : public ::testing::Test {
+class AboutPageTest : public VersionFixture {
 protected:
     void SetUp() override
     {
-        Registry::clear();
-        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        VersionFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
         findPath(dir.path());
-        setErrorReporter([this](QObject*, const QString& text) { errors << text; });
-        setInfoReporter([this](QObject*, const QString& text) { notices << text; });
         host = std::make_unique<QWidget>();
         host->resize(1280, 720);
         host->show();
         Router::instance().setHost(host.get());
-        ASSERT_TRUE(server.listen());
-        config = Registry::put<ConfigController>(ConfigController::tag);
     }
     void TearDown() override
     {
-        EXPECT_TRUE(errors.isEmpty());
-        setErrorReporter({});
-        setInfoReporter({});
         Router::instance().reset();
         host.reset();
-        Registry::clear();
+        VersionFixture::TearDown();
     }
 
     AboutPage* buildPage()
@@ -58,22 +42,6 @@ protected:
         page->show();
         QCoreApplication::processEvents();
         return page;
-    }
-    void checkVersion(const QByteArray& version)
-    {
-        server.respond(200,
-            R"({"version":)" + version
-                + R"(,"contexts":{"description":"新功能","upgradeurl1":"https://one.example/a","upgradeurl2":"https://two.example/b"}})");
-        runTask(getVersion(Context(), server.url(), VersionServer::testCa()));
-    }
-    void checkUnreachable()
-    {
-        QTcpServer closed;
-        ASSERT_TRUE(closed.listen(QHostAddress(QHostAddress::LocalHost), 0));
-        const quint16 port = closed.serverPort();
-        closed.close();
-        runTask(getVersion(
-            Context(), QStringLiteral("https://127.0.0.1:%1/vnk.json").arg(port), VersionServer::testCa()));
     }
     static QString text(QWidget* page, const char* name)
     {
@@ -100,10 +68,6 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<QWidget> host;
-    VersionServer server;
-    ConfigController* config = nullptr;
-    QStringList errors;
-    QStringList notices;
 };
 
 TEST_F(AboutPageTest, ShowsTheVersionsInTheirColours)
@@ -117,18 +81,17 @@ TEST_F(AboutPageTest, ShowsTheVersionsInTheirColours)
         QString description, url1, url2;
     };
     const QList<Case> cases {
-        { "same", "0.37", "最新版本: V0.37    ", c.onSurface, "更新内容: 新功能",
-            "发布地址: https://one.example/a", "          https://two.example/b" },
-        { "newer", "0.38", "最新版本: V0.38    ", c.primary, "更新内容: 新功能",
-            "发布地址: https://one.example/a", "          https://two.example/b" },
-        { "older", "0.36", "最新版本: V0.36    ", c.primary, "更新内容: 新功能",
-            "发布地址: https://one.example/a", "          https://two.example/b" },
+        { "same", "0.37", "最新版本: V0.37    ", c.onSurface, "更新内容: 修复若干问题",
+            "发布地址: https://one.example/v.zip", "          https://two.example/v.zip" },
+        { "newer", "0.38", "最新版本: V0.38    ", c.primary, "更新内容: 修复若干问题",
+            "发布地址: https://one.example/v.zip", "          https://two.example/v.zip" },
+        { "older", "0.36", "最新版本: V0.36    ", c.primary, "更新内容: 修复若干问题",
+            "发布地址: https://one.example/v.zip", "          https://two.example/v.zip" },
         { "unreachable", "", "最新版本: V0.0    ", c.primary, "更新内容: ", "发布地址: ", "          " },
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        Registry::clear();
-        config = Registry::put<ConfigController>(ConfigController::tag);
+        restart();
         if (k.version.isEmpty()) {
             checkUnreachable();
         } else {
@@ -153,7 +116,7 @@ TEST_F(AboutPageTest, FollowsACheckThatEndsAfterItWasBuilt)
     checkVersion("0.37");
     EXPECT_EQ(text(page, "latestVersionLabel"), "最新版本: V0.37    ");
     EXPECT_EQ(colour(page, "latestVersionLabel"), themeColors().onSurface.name());
-    EXPECT_EQ(text(page, "upgradeUrl2Label"), "          https://two.example/b");
+    EXPECT_EQ(text(page, "upgradeUrl2Label"), "          https://two.example/v.zip");
 }
 
 TEST_F(AboutPageTest, NewerVersionIsAnnouncedInTheInformationDialog)
@@ -165,8 +128,8 @@ TEST_F(AboutPageTest, NewerVersionIsAnnouncedInTheInformationDialog)
     auto* label = Router::instance().top()->findChild<QLabel*>(QStringLiteral("dialogText"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(),
-        "发现新版本:V0.38\n  更新内容：\n新功能\n\n  "
-        "发布地址:\nhttps://one.example/a\nhttps://two.example/b");
+        "发现新版本:V0.38\n  更新内容：\n修复若干问题\n\n  "
+        "发布地址:\nhttps://one.example/v.zip\nhttps://two.example/v.zip");
 }
 
 TEST_F(AboutPageTest, RendersTheReadmeAsMarkdownWithoutFollowingLinks)

@@ -1,54 +1,8 @@
-#include "testutil.h"
-#include "tools/controllers/configcontroller.h"
-#include "tools/registry.h"
-#include "tools/upgrade.h"
-#include "versionserver.h"
+#include "versionfixture.h"
 
-#include <QNetworkProxy>
 #include <QSignalSpy>
-#include <QSslSocket>
-#include <QTcpServer>
 
-#include <gtest/gtest.h>
-
-// Captures what the version check reports; it must never show an error.
-class VersionCheckTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Registry::clear();
-        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-        setInfoReporter([this](QObject*, const QString& text) { notices << text; });
-        setErrorReporter([this](QObject*, const QString& text) { errors << text; });
-        ASSERT_TRUE(QSslSocket::supportsSsl()) << "no TLS backend";
-        ASSERT_TRUE(server.listen());
-        config = initConfigData();
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(errors.isEmpty());
-        setInfoReporter({});
-        setErrorReporter({});
-        Registry::clear();
-    }
-
-    void check() { runTask(getVersion(Context(), server.url(), VersionServer::testCa())); }
-
-    VersionServer server;
-    ConfigController* config = nullptr;
-    QStringList notices;
-    QStringList errors;
-};
-
-namespace {
-
-QByteArray document(const QByteArray& version)
-{
-    return R"({"version":)" + version
-        + R"(,"contexts":{"description":"修复若干问题","upgradeurl1":"https://one.example/v.zip","upgradeurl2":"https://two.example/v.zip"}})";
-}
-
-} // namespace
+using VersionCheckTest = VersionFixture;
 
 TEST_F(VersionCheckTest, AppliesTheDocumentAndAnnouncesOnlyNewerVersions)
 {
@@ -61,8 +15,7 @@ TEST_F(VersionCheckTest, AppliesTheDocumentAndAnnouncesOnlyNewerVersions)
         bool announced;
         bool aboutSignalled;
     };
-    const QString d = QStringLiteral("修复若干问题"), u1 = "https://one.example/v.zip",
-                  u2 = "https://two.example/v.zip";
+    const QString d = description, u1 = url1, u2 = url2;
     const QList<Case> cases {
         { "same version", 200, document("0.37"), 0.37, d, u1, u2, false, true },
         { "newer version", 200, document("0.38"), 0.38, d, u1, u2, true, true },
@@ -84,9 +37,7 @@ TEST_F(VersionCheckTest, AppliesTheDocumentAndAnnouncesOnlyNewerVersions)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Registry::clear();
-        config = initConfigData();
-        notices.clear();
+        restart();
         server.respond(c.status, c.body);
         QSignalSpy updates(config, &Controller::updated);
         check();
@@ -107,8 +58,7 @@ TEST_F(VersionCheckTest, AppliesTheDocumentAndAnnouncesOnlyNewerVersions)
 
 TEST_F(VersionCheckTest, NoticeTextIsExact)
 {
-    server.respond(200, document("0.38"));
-    check();
+    checkVersion("0.38");
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices.first(),
         "发现新版本:V0.38\n  更新内容：\n修复若干问题\n\n  "
@@ -117,20 +67,14 @@ TEST_F(VersionCheckTest, NoticeTextIsExact)
 
 TEST_F(VersionCheckTest, UsesTheInstanceRegisteredFirst)
 {
-    server.respond(200, document("0.36"));
-    check();
+    checkVersion("0.36");
     EXPECT_EQ(Registry::find<ConfigController>("config"), config);
     EXPECT_DOUBLE_EQ(config->latestVersion, 0.36);
 }
 
 TEST_F(VersionCheckTest, UnreachableServerChangesNothing)
 {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress(QHostAddress::LocalHost), 0));
-    const quint16 port = closed.serverPort();
-    closed.close();
-    runTask(getVersion(
-        Context(), QStringLiteral("https://127.0.0.1:%1/vnk.json").arg(port), VersionServer::testCa()));
+    checkUnreachable();
     EXPECT_DOUBLE_EQ(config->latestVersion, 0.0);
     EXPECT_TRUE(notices.isEmpty());
 }

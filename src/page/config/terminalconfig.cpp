@@ -142,7 +142,8 @@ void TerminalConfigWindow::store(const QString& key, const QVariant& value)
 QCoro::Task<void> TerminalConfigWindow::browse(QString key)
 {
     QPointer<TerminalConfigWindow> self(this);
-    const QString path = co_await pickFileFullPathName(this);
+    auto pick = pickFileFullPathName(this);
+    const QString path = co_await std::move(pick);
     if (!self) {
         co_return;
     }

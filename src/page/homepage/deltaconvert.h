@@ -18,7 +18,7 @@ class QTextDocument;
 //   "code": true          DeltaCodeProperty == true; reading also sets fontFixedPitch and, when the run
 //                         has no "font", fontFamilies {"monospace"} so it looks like code
 //   "color": "#rrggbb"    foreground brush colour; "#aarrggbb" when not opaque. Reads anything QColor
-//                         reads ("#rgb", "#rrggbb", "#aarrggbb" as written by flutter_quill, SVG names)
+//                         reads ("#rgb", "#rrggbb", "#aarrggbb" as other Delta editors write it, SVG names)
 //   "background": ...     background brush colour, same forms as "color"
 //   "font": "Family"      first of fontFamilies(); "monospace" on a code run or in a code block is the
 //                         code look, not a font, and is not written

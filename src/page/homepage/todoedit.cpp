@@ -129,7 +129,8 @@ QCoro::Task<void> TodoEditPage::saveAndReturn()
     row.insert(QStringLiteral("title"), titleController->text());
     QPointer<TodoEditPage> self(this);
     try {
-        co_await saveData(Context(this), Todolist::table, row);
+        auto save = saveData(Context(this), Todolist::table, row);
+        co_await std::move(save);
     } catch (const std::exception& error) {
         // The page stays open with everything as typed.
         qWarning("saving the note failed: %s", error.what());

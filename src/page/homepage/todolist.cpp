@@ -215,7 +215,8 @@ QCoro::Task<void> TodoListWindow::rebuild()
     QString failure;
     bool failed = false;
     try {
-        rows = co_await queryallDataFromTable(Todolist::table);
+        auto read = queryallDataFromTable(Todolist::table);
+        rows = co_await std::move(read);
     } catch (const std::exception& error) {
         failed = true;
         failure = QString::fromUtf8(error.what());
@@ -257,18 +258,22 @@ void TodoListWindow::showRows(const QList<Row>& rows)
 QCoro::Task<void> TodoListWindow::addNote()
 {
     QPointer<TodoListWindow> self(this);
-    co_await saveData(Context(this), Todolist::table, Todolist().toMap());
+    auto save = saveData(Context(this), Todolist::table, Todolist().toMap());
+    co_await std::move(save);
     if (self) {
-        co_await self->rebuild();
+        auto reread = self->rebuild();
+        co_await std::move(reread);
     }
 }
 
 QCoro::Task<void> TodoListWindow::openNote(Row row)
 {
     QPointer<TodoListWindow> self(this);
-    co_await Router::instance().push(QStringLiteral("/todoedit"), row);
+    auto page = Router::instance().push(QStringLiteral("/todoedit"), row);
+    co_await std::move(page);
     if (self) {
-        co_await self->rebuild();
+        auto reread = self->rebuild();
+        co_await std::move(reread);
     }
 }
 
@@ -278,9 +283,11 @@ QCoro::Task<void> deleteNote(QPointer<TodoListWindow> list, QVariant id, QPointe
     QVariantList ids;
     ids << id;
     // A failed delete ends here: the dialog stays open.
-    co_await deleteData(Todolist::table, ids);
+    auto remove = deleteData(Todolist::table, ids);
+    co_await std::move(remove);
     if (list) {
-        co_await list->rebuild();
+        auto reread = list->rebuild();
+        co_await std::move(reread);
     }
     if (dialog && Router::instance().top() == dialog) {
         Router::instance().back();

@@ -40,7 +40,8 @@ QCoro::Task<void> ConfigController::upDataConfigPage(Context context)
     for (const QString& key : storedKeys()) {
         row.insert(key, configData.value(key));
     }
-    co_await saveData(context, QStringLiteral("configdata"), row);
+    auto save = saveData(context, QStringLiteral("configdata"), row);
+    co_await std::move(save);
     if (self) {
         self->update({ QStringLiteral("config") });
     }
