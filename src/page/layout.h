@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QMargins>
 #include <QRectF>
 #include <QScrollArea>
@@ -9,8 +10,6 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
-
-class QLabel;
 
 // Shared modal dialogs. Each is laid over the window behind a black barrier at 54 %, closes on a
 // click on that barrier, and returns at once. `context` is the page asking (may be null).
@@ -77,6 +76,20 @@ public:
 struct FullWidthTrackShape {
     static QRectF getPreferredRect(const QRectF& parentBox, qreal trackHeight, QPointF offset = {},
         bool isEnabled = true, bool isDiscrete = false);
+};
+
+// One line of text cut with an ellipsis to the width it gets; the whole text is its tooltip.
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
+    const QString& fullText() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString m_full;
 };
 
 // A small title above a panel ("small title style").

@@ -289,14 +289,10 @@ void IpColeection::refresh()
         line->setSpacing(0);
         const QString name = favourite.value(QStringLiteral("name")).toString();
         const QString shown = name.isEmpty() ? favourite.value(QStringLiteral("ipaddress")).toString() : name;
-        auto* text = new QLabel;
+        auto* text = new ElidedLabel(shown);
         text->setObjectName(QStringLiteral("favouriteText"));
-        text->setTextFormat(Qt::PlainText);
         text->setAlignment(Qt::AlignCenter);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        text->setToolTip(shown);
-        text->setText(text->fontMetrics().elidedText(shown, Qt::ElideRight, 250 - 4 - 2 * 30));
-        text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(text, 1);
 
         auto* load = iconButton(QStringLiteral("loadFavouriteButton"),

@@ -28,28 +28,6 @@ constexpr int entryHeight = 25;
 constexpr int listHeight = 200;
 
 // One line of selectable text, cut with an ellipsis when it does not fit.
-class ElidedLabel : public QLabel {
-public:
-    explicit ElidedLabel(const QString& text)
-        : m_full(text)
-    {
-        setToolTip(text);
-        setMinimumWidth(50);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setText(text);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, event->size().width()));
-        QLabel::resizeEvent(event);
-    }
-
-private:
-    QString m_full;
-};
-
 QLabel* valueLabel(QLabel* label, const QString& key)
 {
     label->setObjectName(QStringLiteral("cardDetail_") + key);

@@ -56,30 +56,6 @@ private:
 };
 
 // A title cut with an ellipsis when the line is too narrow for it.
-class ElidedLabel : public QLabel {
-public:
-    explicit ElidedLabel(const QString& text)
-        : m_full(text)
-    {
-        setObjectName(QStringLiteral("todoLineTitle"));
-        setMinimumWidth(40);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        QLabel::setText(text);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, width());
-        QLabel::setText(shown);
-        setToolTip(shown == m_full ? QString() : m_full);
-    }
-
-private:
-    QString m_full;
-};
-
 // One note's line: its title and a delete button; the whole line opens the note.
 class NoteLine : public QWidget {
 public:
@@ -91,7 +67,9 @@ public:
         setCursor(Qt::PointingHandCursor);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(14, 2, 6, 2);
-        layout->addWidget(new ElidedLabel(title), 1);
+        auto* text = new ElidedLabel(title);
+        text->setObjectName(QStringLiteral("todoLineTitle"));
+        layout->addWidget(text, 1);
         auto* del = new QToolButton;
         del->setObjectName(QStringLiteral("todoDelete"));
         del->setIcon(materialIcon(QStringLiteral("delete"), 20, themeColors().onSurfaceVariant));
@@ -132,12 +110,6 @@ protected:
 private:
     std::function<void()> m_open;
 };
-
-// A row's column in its text form; a missing value reads "null".
-QString textOf(const QVariant& value)
-{
-    return value.isNull() ? QStringLiteral("null") : value.toString();
-}
 
 } // namespace
 
@@ -248,7 +220,7 @@ void TodoListWindow::showRows(const QList<Row>& rows)
     for (const Row& row : rows) {
         const QVariant id = row.value(QStringLiteral("id"));
         auto* line = new NoteLine(
-            textOf(row.value(QStringLiteral("title"))),
+            textOf(row, QStringLiteral("title")),
             [this, row]() { startDetached(openNote(row), "open note"); }, [this, id]() { askDelete(id); });
         m_lines->insertWidget(index++, line);
     }

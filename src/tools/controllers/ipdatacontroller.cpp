@@ -8,16 +8,6 @@ namespace {
 
 const QString ipTable = QStringLiteral("ipdata");
 
-// A map value as the screens show it: what is missing reads "null", which the form takes as empty.
-QString textOf(const QVariantMap& data, const QString& key)
-{
-    const auto it = data.constFind(key);
-    if (it == data.constEnd() || it->isNull()) {
-        return QStringLiteral("null");
-    }
-    return it->toString();
-}
-
 } // namespace
 
 Row IpData::toMap() const

@@ -15,6 +15,14 @@
 // A table row: column name -> value; "id" is an integer, every other column text or null.
 using Row = QVariantMap;
 
+// A value of a row in the text form the screens show and pass on: what is missing or null reads
+// "null" (some screens take that as empty).
+inline QString textOf(const Row& row, const QString& column)
+{
+    const QVariant value = row.value(column);
+    return value.isNull() ? QStringLiteral("null") : value.toString();
+}
+
 class DatabaseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
