@@ -29,7 +29,8 @@ QString versionText(double version)
 
 QString updateUrl()
 {
-    return QStringLiteral(VARNEK_UPDATE_URL);
+    const QString host = QStringLiteral(VARNEK_UPDATE_HOST);
+    return host.isEmpty() ? QString() : QStringLiteral("https://") + host + QStringLiteral("/vnk.json");
 }
 
 QString newVersionNotice(double version, const QString& description, const QString& url1, const QString& url2)

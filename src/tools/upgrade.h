@@ -14,7 +14,8 @@ inline constexpr double programVersion = 0.37;
 // Shortest decimal form with at least one digit after the point: 0.0, 0.38, 1.0.
 QString versionText(double version);
 
-// The version document's address, fixed when the program is built; empty means no check.
+// The version document's address: "/vnk.json" on the update server chosen when the program is
+// built; empty when none was chosen, and then no check is made.
 QString updateUrl();
 
 // The text of the new-version notice.
