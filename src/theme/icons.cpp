@@ -1,11 +1,12 @@
 #include "theme/icons.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
+
+#include <iterator>
 
 namespace {
 
@@ -21,29 +22,18 @@ QString fontFamily()
 
 const QHash<QString, char32_t>& codepoints()
 {
+    struct Entry {
+        const char* name;
+        char32_t code;
+    };
+    static constexpr Entry entries[] = {
+#include "materialcodepoints.inc"
+    };
     static const QHash<QString, char32_t> table = []() {
         QHash<QString, char32_t> result;
-        QFile file(QStringLiteral(":/fonts/material-icons-codepoints.scss"));
-        if (!file.open(QIODevice::ReadOnly)) {
-            return result;
-        }
-        // Lines of the form:  "name": e88a,
-        const QByteArray text = file.readAll();
-        for (const QByteArray& line : text.split('\n')) {
-            const qsizetype open = line.indexOf('"');
-            const qsizetype close = open < 0 ? -1 : line.indexOf("\":", open + 1);
-            if (close < 0) {
-                continue;
-            }
-            bool ok = false;
-            const uint code = line.mid(close + 2)
-                                  .trimmed()
-                                  .chopped(line.trimmed().endsWith(',') ? 1 : 0)
-                                  .trimmed()
-                                  .toUInt(&ok, 16);
-            if (ok) {
-                result.insert(QString::fromLatin1(line.mid(open + 1, close - open - 1)), char32_t(code));
-            }
+        result.reserve(int(std::size(entries)));
+        for (const Entry& entry : entries) {
+            result.insert(QString::fromLatin1(entry.name), entry.code);
         }
         return result;
     }();
