@@ -1,6 +1,10 @@
 // Start-up to the first painted frame of the main window, and resident memory after start, against a
 // minimal Qt Widgets window (a window with one label) measured in the same run. Each sample is a fresh
-// process (this program re-run as a child).
+// process (this program re-run as a child) in an empty working directory that holds only the staged
+// native network library, as on a first start.
+//
+// For instruction counts, run one child under callgrind with a third argument "--profile": it ends the
+// moment its first frame is painted.
 #include "page/app.h"
 #include "theme/themedata.h"
 
@@ -17,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -32,33 +37,51 @@ long residentKiB()
     return 0;
 }
 
-// Reports once the watched window has painted, then ends the process after a short settle.
+// Reports once the watched window's first frame is painted, then ends the process after a short settle.
 class PaintWatch : public QObject {
 public:
+    explicit PaintWatch(bool profile)
+        : profile(profile)
+    {
+    }
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && !done) {
             done = true;
+            // The window's paint event comes first, its children paint after it within the same frame:
+            // the frame is complete when control is back in the event loop.
+            QTimer::singleShot(0, [this]() {
+                std::printf("first-paint\n");
+                std::fflush(stdout);
+                if (profile) {
+                    std::_Exit(0);
+                }
+            });
             QTimer::singleShot(500, []() {
                 std::printf("painted rss=%ld\n", residentKiB());
                 std::fflush(stdout);
                 QCoreApplication::quit();
             });
-            std::printf("first-paint\n");
-            std::fflush(stdout);
         }
         return false;
     }
+    bool profile;
     bool done = false;
 };
 
-int child(const QString& kind)
+// The staged native network library, from the build's bench folder (build/bench -> build/stage/golib).
+QString stagedGolib()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../stage/golib/golib.a");
+}
+
+int child(const QString& kind, bool profile)
 {
     int argc = 1;
     char name[] = "bench_startup";
     char* argv[] = { name, nullptr };
     QApplication app(argc, argv);
-    PaintWatch watch;
+    PaintWatch watch(profile);
     if (kind.startsWith("minimal")) {
         // The smallest real window: one line of text, so that fonts are set up as in any program;
         // "minimal-zh" writes it in the program's language, which brings in the CJK font as well.
@@ -84,6 +107,8 @@ struct Sample {
 Sample measure(const QString& self, const QString& kind)
 {
     QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("golib"));
+    QFile::copy(stagedGolib(), dir.filePath(QStringLiteral("golib/golib.a")));
     QProcess process;
     process.setWorkingDirectory(dir.path());
     QElapsedTimer timer;
@@ -118,10 +143,14 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && QByteArray(argv[1]) == "--child") {
-        return child(QString::fromLocal8Bit(argv[2]));
+    if (argc >= 3 && QByteArray(argv[1]) == "--child") {
+        return child(QString::fromLocal8Bit(argv[2]), argc > 3 && QByteArray(argv[3]) == "--profile");
     }
     QCoreApplication app(argc, argv);
+    if (!QFile::exists(stagedGolib())) {
+        std::fprintf(stderr, "the staged native library is missing: build the stage target first\n");
+        return 1;
+    }
     const QString self = QCoreApplication::applicationFilePath();
     constexpr int runs = 7;
     const QStringList kinds { "minimal", "minimal-zh", "varnek" };

@@ -70,7 +70,7 @@ InfoDialog buildInfoDialog(const QString& text)
 
     auto* title = new QLabel(QStringLiteral("当前信息"));
     title->setObjectName(QStringLiteral("dialogTitle"));
-    title->setFont(themeFont(18));
+    title->setFont(themeFont(24));
     title->setContentsMargins(10, 10, 10, 10);
     layout->addWidget(title);
 
@@ -167,7 +167,7 @@ void confirmDeleteDialog(QWidget*, std::function<void()> onConfirm)
     auto* layout = new QVBoxLayout(layer->frame);
     layout->setContentsMargins(8, 8, 8, 8);
     auto* title = new QLabel(QStringLiteral("确认删除"));
-    title->setFont(themeFont(18));
+    title->setFont(themeFont(24));
     title->setAlignment(Qt::AlignCenter);
     title->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(title);
@@ -298,9 +298,7 @@ QLabel* panelTitle(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("panelTitle"));
-    QFont font = themeFont(16);
-    font.setWeight(QFont::Medium);
-    label->setFont(font);
+    label->setFont(titleFont());
     return label;
 }
 

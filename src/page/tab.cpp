@@ -74,8 +74,8 @@ QToolButton* windowButton(const QString& icon, const QString& name, QWidget* par
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setFont(iconFont(24));
-    button->setText(iconGlyph(icon));
+    button->setIcon(materialIcon(icon, 24, themeColors().onPrimary));
+    button->setIconSize(QSize(24, 24));
     button->setFixedSize(28, 28);
     button->setCursor(Qt::PointingHandCursor);
     return button;
@@ -99,7 +99,7 @@ TitleBar::TitleBar(QWidget* parent)
     auto* title = new QLabel(QStringLiteral("Varnek"));
     title->setObjectName(QStringLiteral("windowTitle"));
     title->setAlignment(Qt::AlignCenter);
-    title->setFont(themeFont(14));
+    title->setFont(themeFont(tabTextSize));
     // Keeps the title centred: as wide on the left as the buttons are on the right.
     top->addSpacing(3 * 38);
     top->addWidget(title, 1);

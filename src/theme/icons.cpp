@@ -1,82 +1,102 @@
 #include "theme/icons.h"
 
-#include <QFontDatabase>
+#include <QFile>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
-#include <QPixmap>
-#include <QRegularExpression>
+#include <QRawFont>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <iterator>
 
 namespace {
 
-QString fontFamily()
+struct Codepoint {
+    const char* name;
+    char32_t code;
+};
+
+// Sorted by name when the build generates it.
+constexpr Codepoint codepoints[] = {
+#include "materialcodepoints.inc"
+};
+
+const Codepoint* findCodepoint(const QByteArray& name)
 {
-    static const QString family = []() {
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
-    }();
-    return family;
+    const auto end = std::end(codepoints);
+    const auto it = std::lower_bound(
+        std::begin(codepoints), end, name, [](const Codepoint& entry, const QByteArray& key) {
+            return std::strcmp(entry.name, key.constData()) < 0;
+        });
+    return it != end && name == it->name ? it : nullptr;
 }
 
-const QHash<QString, char32_t>& codepoints()
+// The icon font at a pixel size. All sizes come from one face read once from the resource.
+QRawFont iconRawFont(int pixelSize)
 {
-    struct Entry {
-        const char* name;
-        char32_t code;
-    };
-    static constexpr Entry entries[] = {
-#include "materialcodepoints.inc"
-    };
-    static const QHash<QString, char32_t> table = []() {
-        QHash<QString, char32_t> result;
-        result.reserve(int(std::size(entries)));
-        for (const Entry& entry : entries) {
-            result.insert(QString::fromLatin1(entry.name), entry.code);
-        }
-        return result;
+    static const QRawFont base = []() {
+        QFile file(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
+        file.open(QIODevice::ReadOnly);
+        return QRawFont(file.readAll(), 24, QFont::PreferNoHinting);
     }();
-    return table;
+    static QHash<int, QRawFont> sizes;
+    auto it = sizes.constFind(pixelSize);
+    if (it == sizes.constEnd()) {
+        QRawFont font = base;
+        font.setPixelSize(pixelSize);
+        it = sizes.insert(pixelSize, font);
+    }
+    return *it;
 }
 
 } // namespace
 
-QFont iconFont(int pixelSize)
-{
-    QFont font(fontFamily());
-    font.setPixelSize(pixelSize);
-    font.setStyleStrategy(QFont::NoFontMerging);
-    return font;
-}
-
 QString iconGlyph(const QString& name)
 {
-    const auto& table = codepoints();
-    auto it = table.constFind(name);
-    if (it == table.constEnd()) {
-        // The font has one style; an outlined name falls back to the plain glyph.
-        QString plain = name;
-        plain.remove(QRegularExpression(QStringLiteral("_(outlined|rounded|sharp)$")));
-        it = table.constFind(plain);
+    const QByteArray key = name.toLatin1();
+    const Codepoint* entry = findCodepoint(key);
+    // The font has one style; an outlined, rounded or sharp name falls back to the plain glyph.
+    for (const char* style : { "_outlined", "_rounded", "_sharp" }) {
+        if (!entry && key.endsWith(style)) {
+            entry = findCodepoint(key.chopped(int(std::strlen(style))));
+        }
     }
-    if (it == table.constEnd()) {
+    if (!entry) {
         return {};
     }
-    const char32_t cp = *it;
-    return QString::fromUcs4(&cp, 1);
+    return QString::fromUcs4(&entry->code, 1);
+}
+
+QPixmap materialPixmap(const QString& name, int pixelSize, const QColor& color, qreal ratio)
+{
+    // Drawn at device pixels, so that the glyph is rasterised once at its final size.
+    const int side = int(std::ceil(pixelSize * ratio));
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    const QRawFont font = iconRawFont(side);
+    const QList<quint32> glyphs
+        = font.isValid() ? font.glyphIndexesForString(iconGlyph(name)) : QList<quint32> {};
+    if (!glyphs.isEmpty() && glyphs.first() != 0) {
+        // The icons are drawn on the em square: centred across the advance and between ascent and descent.
+        const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
+        const qreal x = (side - advances.first().x()) / 2;
+        const qreal baseline = (side - (font.ascent() + font.descent())) / 2 + font.ascent();
+        QGlyphRun run;
+        run.setRawFont(font);
+        run.setGlyphIndexes({ glyphs.first() });
+        run.setPositions({ QPointF(x, baseline) });
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(color);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
 }
 
 QIcon materialIcon(const QString& name, int pixelSize, const QColor& color)
 {
-    const qreal ratio = 2.0;
-    QPixmap pixmap(QSize(pixelSize, pixelSize) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(iconFont(pixelSize));
-    painter.setPen(color);
-    painter.drawText(QRect(0, 0, pixelSize, pixelSize), Qt::AlignCenter, iconGlyph(name));
-    return QIcon(pixmap);
+    return QIcon(materialPixmap(name, pixelSize, color));
 }

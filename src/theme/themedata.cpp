@@ -1,6 +1,7 @@
 #include "theme/themedata.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPalette>
 #include <QStyleFactory>
 
@@ -103,14 +104,32 @@ const ColorScheme& themeColors()
     return scheme;
 }
 
-QFont themeFont(int pointSize)
+QFont themeFont(int pixelSize)
 {
+    // The first family of these that the machine has; naming only that one spares the font machinery
+    // a fallback search for each missing name.
+    static const QStringList families = []() {
+        const QStringList wanted { QStringLiteral("Noto_Sans_SC"), QStringLiteral("Noto Sans CJK SC"),
+            QStringLiteral("Noto Sans SC") };
+        for (const QString& family : wanted) {
+            if (QFontDatabase::hasFamily(family)) {
+                return QStringList { family };
+            }
+        }
+        return wanted;
+    }();
     QFont font;
-    font.setFamilies({ QStringLiteral("Noto_Sans_SC"), QStringLiteral("Noto Sans CJK SC"),
-        QStringLiteral("Noto Sans SC") });
-    if (pointSize > 0) {
-        font.setPointSize(pointSize);
+    font.setFamilies(families);
+    if (pixelSize > 0) {
+        font.setPixelSize(pixelSize);
     }
+    return font;
+}
+
+QFont titleFont()
+{
+    QFont font = themeFont(titleTextSize);
+    font.setWeight(QFont::Medium);
     return font;
 }
 
@@ -122,7 +141,6 @@ QWidget { color: %1; }
 QMainWindow, #pageBackground { background: %2; }
 #titleBar { background: %3; }
 #titleBar QLabel { color: %4; }
-#panelTitle { font-size: 16pt; font-weight: 500; }
 #outlinedCard { border: 1px solid %5; border-radius: 12px; background: transparent; }
 QLineEdit { border: 1px solid %5; border-radius: 6px; padding: 4px 6px; background: %2; selection-background-color: %6; }
 QLineEdit:focus { border: 2px solid %3; }
@@ -141,7 +159,7 @@ QMenu { background: %2; border: 1px solid %5; }
 QMenu::item:selected { background: %6; }
 #dialogFrame { background: %8; border-radius: 20px; }
 #dialogTextBox { background: %9; border-radius: 4px; }
-#dialogText { color: %10; font-size: 20pt; }
+#dialogText { color: %10; font-size: 20px; }
 )")
                .arg(n(c.onSurface), n(c.surface), n(c.primary), n(c.onPrimary), n(c.outlineVariant),
                    n(c.primaryContainer), n(c.secondaryContainer), n(c.dialogBackground), n(c.surfaceVariant),
@@ -149,7 +167,7 @@ QMenu::item:selected { background: %6; }
         // The title bar, its tab strip and the delete confirmation.
         + QStringLiteral(R"(
 QTabBar#tabStrip { background: transparent; }
-QTabBar#tabStrip::tab { color: %1; background: transparent; font-size: 18px; padding: 6px 18px 6px 18px; margin-bottom: 5px; border: none; border-bottom: 3px solid transparent; }
+QTabBar#tabStrip::tab { color: %1; background: transparent; font-size: %8px; padding: 6px 18px 6px 18px; margin-bottom: 5px; border: none; border-bottom: 3px solid transparent; }
 QTabBar#tabStrip::tab:selected { border-bottom: 3px solid %1; }
 QTabBar#tabStrip::tab:hover { background: rgba(255,255,255,30); }
 QTabBar#tabStrip QToolButton { background: %2; color: %1; border: none; }
@@ -159,11 +177,11 @@ QTabBar#tabStrip QToolButton { background: %2; color: %1; border: none; }
 QPushButton#confirmCancel { border: 2px solid %4; color: %4; border-radius: 16px; padding: 8px 10px; background: transparent; }
 QPushButton#confirmOk { background: %4; color: %5; border: none; border-radius: 16px; padding: 8px 14px; }
 QPushButton[emphasis="true"] { border: 2px solid %2; color: %2; }
-QLabel[fieldMessage="true"] { color: #B3261E; font-size: 9pt; }
+QLabel[fieldMessage="true"] { color: #B3261E; font-size: %7px; }
 QFrame#thinLine { background: %6; border: none; }
 )")
               .arg(n(c.onPrimary), n(c.primary), n(c.dialogBackground), n(c.secondary), n(c.surface),
-                  n(c.outlineVariant));
+                  n(c.outlineVariant), QString::number(smallTextSize), QString::number(tabTextSize));
 }
 
 void applyTheme(QApplication& app)
@@ -181,6 +199,6 @@ void applyTheme(QApplication& app)
     palette.setColor(QPalette::HighlightedText, c.onPrimary);
     palette.setColor(QPalette::PlaceholderText, c.onSurfaceVariant);
     app.setPalette(palette);
-    app.setFont(themeFont(11));
+    app.setFont(themeFont(bodyTextSize));
     app.setStyleSheet(applicationStyleSheet(c));
 }

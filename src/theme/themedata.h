@@ -28,8 +28,19 @@ QColor toneOf(const QColor& seed, double tone, double chroma);
 
 const ColorScheme& themeColors();
 
-// The program's font: "Noto_Sans_SC" where bundled, otherwise Noto Sans CJK SC.
-QFont themeFont(int pointSize = 0);
+// Text sizes, in device-independent pixels like every other measure of the screens. The first window
+// uses only these, so that few sizes of the font have to be prepared before it shows.
+inline constexpr int bodyTextSize = 14; // ordinary text
+inline constexpr int smallTextSize = 12; // messages under form fields
+inline constexpr int titleTextSize = 14; // the small title style of panel headings, in medium weight
+inline constexpr int tabTextSize = 18; // the tab labels and the window title
+
+// The program's font: "Noto_Sans_SC" where bundled, otherwise Noto Sans CJK SC; a pixel size of 0
+// keeps the default size.
+QFont themeFont(int pixelSize = 0);
+
+// The small title style: panel headings.
+QFont titleFont();
 
 QString applicationStyleSheet(const ColorScheme& colors);
 

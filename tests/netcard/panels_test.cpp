@@ -127,6 +127,13 @@ protected:
 
     QTemporaryDir dir;
     FakePrograms fakes;
+    // The colour at the centre of the status mark beside the selector.
+    QColor statusMark() const
+    {
+        const QImage image = cardPanel->findChild<QLabel*>("cardStatusIcon")->pixmap().toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    }
+
     QWidget* host = nullptr;
     NetCardinfoWindow* cardPanel = nullptr;
 };
@@ -140,8 +147,7 @@ TEST_F(PanelTest, CardPanelShowsTheCardsAndTheChosenOnesDetails)
     EXPECT_EQ(box->itemData(0, Qt::BackgroundRole).value<QColor>(), QColor(0xFFA5D6A7));
     EXPECT_EQ(box->itemData(1, Qt::BackgroundRole).value<QColor>(), QColor(0xFFEF9A9A));
     EXPECT_EQ(box->currentIndex(), 0);
-    EXPECT_TRUE(
-        cardPanel->findChild<QLabel*>("cardStatusIcon")->styleSheet().contains(QColor(0xFF4CAF50).name()));
+    EXPECT_EQ(statusMark(), QColor(0xFF4CAF50));
     EXPECT_EQ(detail("description"), "Ethernet");
     EXPECT_EQ(detail("gateway"), "127.0.0.1");
     EXPECT_EQ(detail("dncpEable"), "静态");
@@ -154,8 +160,7 @@ TEST_F(PanelTest, CardPanelShowsTheCardsAndTheChosenOnesDetails)
     EXPECT_EQ(selector()->currentIndex(), 1);
     EXPECT_EQ(detail("ipaddress"), "127.0.0.3");
     EXPECT_EQ(detail("gateway"), "");
-    EXPECT_TRUE(
-        cardPanel->findChild<QLabel*>("cardStatusIcon")->styleSheet().contains(QColor(0xFFF44336).name()));
+    EXPECT_EQ(statusMark(), QColor(0xFFF44336));
     EXPECT_EQ(field("ipField")->text(), "127.0.0.3");
     EXPECT_EQ(field("gatewayField")->text(), "");
     EXPECT_EQ(field("nameField")->text(), "");
@@ -336,16 +341,20 @@ TEST_F(PanelTest, FavouritesSaveLoadAndDelete)
     EXPECT_EQ(favouriteRows().size(), 2);
 }
 
-TEST_F(ControllerTest, CardPanelShowsThePlaceholderUntilTheFirstRead)
+TEST_F(ControllerTest, CardPanelShowsThePlaceholderWhileNoReadHasSucceeded)
 {
+    // The first read, started when the panel shows, fails: the panel shows what the controller holds.
+    source = "[]";
     NetCardinfoWindow panel;
+    panel.show();
+    EXPECT_EQ(reads, 1);
     auto* box = panel.findChild<QComboBox*>("cardSelector");
+    ASSERT_NE(box, nullptr);
     ASSERT_EQ(box->count(), 1);
     EXPECT_EQ(box->itemText(0), "Loading..               ||当前状态: Loading..");
     EXPECT_EQ(box->itemData(0, Qt::BackgroundRole).value<QColor>(), QColor(0xFFEF9A9A));
     EXPECT_EQ(panel.findChild<QLabel*>("cardDetail_ipaddress")->text(), "Loading..");
     EXPECT_EQ(panel.size(), QSize(600, 300));
-    EXPECT_EQ(reads, 0);
 }
 
 TEST_F(PanelTest, NamedPagesShowThePanels)

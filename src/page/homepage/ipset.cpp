@@ -238,7 +238,7 @@ IpColeection::IpColeection(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     auto* title = new QLabel(QStringLiteral("配置收藏夹"));
-    title->setFont(themeFont(12));
+    title->setFont(titleFont());
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
 

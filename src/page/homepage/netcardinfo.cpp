@@ -72,7 +72,8 @@ NetCardinfoWindow::NetCardinfoWindow(QWidget* parent)
     layout->addWidget(scroll, 1);
 
     bindUpdates(this, m_controller, { QStringLiteral("ipinfo") }, [this]() { refresh(); });
-    refresh();
+    // The body is built when the panel first shows: the card read started then usually ends at once and
+    // would replace a body built here before anybody saw it.
 }
 
 void NetCardinfoWindow::showEvent(QShowEvent* event)
@@ -80,6 +81,10 @@ void NetCardinfoWindow::showEvent(QShowEvent* event)
     if (!m_shown) {
         m_shown = true;
         startDetached(m_controller->initDate(), "card list read");
+        // A read that failed or has not ended yet leaves the controller's cards as they were.
+        if (!m_body) {
+            refresh();
+        }
     }
     QWidget::showEvent(event);
 }
@@ -121,10 +126,9 @@ QWidget* NetCardinfoWindow::buildBody()
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
     top->addWidget(new QLabel(QStringLiteral("选择网卡")));
-    auto* icon = new QLabel(iconGlyph(QStringLiteral("circle")));
+    auto* icon = new QLabel;
     icon->setObjectName(QStringLiteral("cardStatusIcon"));
-    icon->setFont(iconFont(18));
-    icon->setStyleSheet(QStringLiteral("color: %1;").arg(mark.name()));
+    icon->setPixmap(materialPixmap(QStringLiteral("circle"), 18, mark, devicePixelRatio()));
     top->addWidget(icon);
 
     // Made anew at each build, so that the chosen card is its initial selection.

@@ -118,7 +118,7 @@ public:
         auto* layout = new QVBoxLayout(m_frame);
         layout->setContentsMargins(20, 16, 20, 16);
         auto* title = new QLabel(QStringLiteral("链接地址"));
-        title->setFont(themeFont(16));
+        title->setFont(themeFont(24));
         layout->addWidget(title);
         m_address = new QLineEdit(current);
         m_address->setObjectName(QStringLiteral("linkAddress"));

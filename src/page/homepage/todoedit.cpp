@@ -64,7 +64,7 @@ TodoEditPage::TodoEditPage(Row row, QWidget* parent)
     titleController->setObjectName(QStringLiteral("todoTitle"));
     titleController->setFixedSize(600, 70);
     titleController->setMaxLength(titleMaxLength);
-    titleController->setFont(themeFont(16));
+    titleController->setFont(themeFont(22));
     titleController->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid black; "
                                                   "border-radius: 12px; padding: 0 12px; }"
                                                   "QLineEdit:focus { border: 1px solid black; }"));
@@ -89,7 +89,7 @@ TodoEditPage::TodoEditPage(Row row, QWidget* parent)
     m_save->setObjectName(QStringLiteral("todoSave"));
     m_save->setCursor(Qt::PointingHandCursor);
     m_save->setFixedSize(320, 52);
-    m_save->setFont(themeFont(14));
+    m_save->setFont(themeFont(18));
     m_save->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 16px; }"
                        "QPushButton:hover { background: %3; }")
