@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-// The platform's cryptography (OpenSSL libcrypto on Linux, BCrypt/CNG on Windows) and key file, behind
+// The platform's cryptography (OpenSSL libcrypto on Linux, opened at first use; BCrypt/CNG on Windows) and key file, behind
 // the few calls the cipher text format needs.
 
 using Bytes = std::vector<unsigned char>;

@@ -1,8 +1,8 @@
 #include "crypto.h"
 
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/opensslv.h>
 #include <openssl/rand.h>
 
 #include <cerrno>
@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace {
@@ -81,26 +82,80 @@ ReadResult readKey(const std::string& path, unsigned char* key, std::string& err
     return ReadResult::ok;
 }
 
+// libcrypto is opened at the first cryptographic call, not with this library: most uses of the library
+// (the card list, address ranges) never need it, and loading it costs more than they do.
+struct Crypto {
+    decltype(&RAND_bytes) randBytes = nullptr;
+    decltype(&EVP_CIPHER_CTX_new) ctxNew = nullptr;
+    decltype(&EVP_CIPHER_CTX_free) ctxFree = nullptr;
+    decltype(&EVP_aes_256_cbc) aes256Cbc = nullptr;
+    decltype(&EVP_EncryptInit_ex) encryptInit = nullptr;
+    decltype(&EVP_EncryptUpdate) encryptUpdate = nullptr;
+    decltype(&EVP_EncryptFinal_ex) encryptFinal = nullptr;
+    decltype(&EVP_DecryptInit_ex) decryptInit = nullptr;
+    decltype(&EVP_DecryptUpdate) decryptUpdate = nullptr;
+    decltype(&EVP_DecryptFinal_ex) decryptFinal = nullptr;
+    decltype(&EVP_sha256) sha256 = nullptr;
+    decltype(&HMAC) hmac = nullptr;
+    bool ok = false;
+};
+
+#define GOLIB_STR2(x) #x
+#define GOLIB_STR(x) GOLIB_STR2(x)
+
+const Crypto& crypto()
+{
+    static const Crypto loaded = []() {
+        Crypto c;
+        void* handle = ::dlopen("libcrypto.so." GOLIB_STR(OPENSSL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr)
+            return c;
+        bool all = true;
+        auto bind = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(handle, name));
+            all = all && fn != nullptr;
+        };
+        bind(c.randBytes, "RAND_bytes");
+        bind(c.ctxNew, "EVP_CIPHER_CTX_new");
+        bind(c.ctxFree, "EVP_CIPHER_CTX_free");
+        bind(c.aes256Cbc, "EVP_aes_256_cbc");
+        bind(c.encryptInit, "EVP_EncryptInit_ex");
+        bind(c.encryptUpdate, "EVP_EncryptUpdate");
+        bind(c.encryptFinal, "EVP_EncryptFinal_ex");
+        bind(c.decryptInit, "EVP_DecryptInit_ex");
+        bind(c.decryptUpdate, "EVP_DecryptUpdate");
+        bind(c.decryptFinal, "EVP_DecryptFinal_ex");
+        bind(c.sha256, "EVP_sha256");
+        bind(c.hmac, "HMAC");
+        // Kept open for the life of the process, like the library itself.
+        c.ok = all;
+        return c;
+    }();
+    return loaded;
+}
+
 } // namespace
 
 bool randomBytes(unsigned char* out, std::size_t size)
 {
-    return RAND_bytes(out, int(size)) == 1;
+    const Crypto& c = crypto();
+    return c.ok && c.randBytes(out, int(size)) == 1;
 }
 
 bool aesCbcEncrypt(const unsigned char* key, const unsigned char* iv, std::string_view plain, Bytes& out)
 {
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    const Crypto& c = crypto();
+    EVP_CIPHER_CTX* ctx = c.ok ? c.ctxNew() : nullptr;
     if (ctx == nullptr)
         return false;
     out.resize(plain.size() + 16);
     int n1 = 0, n2 = 0;
-    const bool ok = EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key, iv) == 1
-        && EVP_EncryptUpdate(
+    const bool ok = c.encryptInit(ctx, c.aes256Cbc(), nullptr, key, iv) == 1
+        && c.encryptUpdate(
                ctx, out.data(), &n1, reinterpret_cast<const unsigned char*>(plain.data()), int(plain.size()))
             == 1
-        && EVP_EncryptFinal_ex(ctx, out.data() + n1, &n2) == 1;
-    EVP_CIPHER_CTX_free(ctx);
+        && c.encryptFinal(ctx, out.data() + n1, &n2) == 1;
+    c.ctxFree(ctx);
     out.resize(ok ? std::size_t(n1 + n2) : 0);
     return ok;
 }
@@ -108,16 +163,17 @@ bool aesCbcEncrypt(const unsigned char* key, const unsigned char* iv, std::strin
 bool aesCbcDecrypt(const unsigned char* key, const unsigned char* iv, const unsigned char* data,
     std::size_t size, std::string& out)
 {
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    const Crypto& c = crypto();
+    EVP_CIPHER_CTX* ctx = c.ok ? c.ctxNew() : nullptr;
     if (ctx == nullptr)
         return false;
     out.resize(size + 16);
     auto* buffer = reinterpret_cast<unsigned char*>(out.data());
     int n1 = 0, n2 = 0;
-    const bool ok = EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key, iv) == 1
-        && EVP_DecryptUpdate(ctx, buffer, &n1, data, int(size)) == 1
-        && EVP_DecryptFinal_ex(ctx, buffer + n1, &n2) == 1;
-    EVP_CIPHER_CTX_free(ctx);
+    const bool ok = c.decryptInit(ctx, c.aes256Cbc(), nullptr, key, iv) == 1
+        && c.decryptUpdate(ctx, buffer, &n1, data, int(size)) == 1
+        && c.decryptFinal(ctx, buffer + n1, &n2) == 1;
+    c.ctxFree(ctx);
     if (!ok)
         wipe(out.data(), out.size());
     out.resize(ok ? std::size_t(n1 + n2) : 0);
@@ -126,18 +182,24 @@ bool aesCbcDecrypt(const unsigned char* key, const unsigned char* iv, const unsi
 
 bool hmacSha256(const unsigned char* key, const unsigned char* data, std::size_t size, unsigned char* tag)
 {
+    const Crypto& c = crypto();
     unsigned int length = 0;
-    return HMAC(EVP_sha256(), key, int(macKeySize), data, size, tag, &length) != nullptr && length == tagSize;
+    return c.ok && c.hmac(c.sha256(), key, int(macKeySize), data, size, tag, &length) != nullptr
+        && length == tagSize;
 }
 
 bool equalConstantTime(const unsigned char* a, const unsigned char* b, std::size_t size)
 {
-    return CRYPTO_memcmp(a, b, size) == 0;
+    // Every byte is looked at, whatever differs first.
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return static_cast<volatile unsigned char&>(difference) == 0;
 }
 
 void wipe(void* data, std::size_t size)
 {
-    OPENSSL_cleanse(data, size);
+    ::explicit_bzero(data, size);
 }
 
 bool loadKeyFile(bool create, unsigned char* key, std::string& error)
