@@ -294,6 +294,13 @@ void ElidedLabel::resizeEvent(QResizeEvent* event)
     setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
 }
 
+FieldMessage::FieldMessage(int height, QWidget* parent)
+    : QLabel(parent)
+{
+    setProperty("fieldMessage", true);
+    setFixedHeight(height);
+}
+
 QLabel* panelTitle(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);

@@ -92,6 +92,16 @@ private:
     QString m_full;
 };
 
+// The message line under a form field: one line of the given height, as wide as its column gives it.
+// Its size never depends on its text, so an empty message costs no text layout.
+class FieldMessage : public QLabel {
+    Q_OBJECT
+public:
+    explicit FieldMessage(int height, QWidget* parent = nullptr);
+    QSize sizeHint() const override { return { 0, height() }; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 // A small title above a panel ("small title style").
 QLabel* panelTitle(const QString& text, QWidget* parent = nullptr);
 

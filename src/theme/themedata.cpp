@@ -129,7 +129,17 @@ QFont themeFont(int pixelSize)
 QFont titleFont()
 {
     QFont font = themeFont(titleTextSize);
-    font.setWeight(QFont::Medium);
+    // Without a medium face the regular one is drawn either way (only bold is synthesised); asking for
+    // the regular weight then shares its prepared font with the body text.
+    static const bool hasMedium = [&font]() {
+        const QString family = font.families().constFirst();
+        const QStringList styles = QFontDatabase::styles(family);
+        return std::any_of(styles.begin(), styles.end(),
+            [&](const QString& style) { return QFontDatabase::weight(family, style) == QFont::Medium; });
+    }();
+    if (hasMedium) {
+        font.setWeight(QFont::Medium);
+    }
     return font;
 }
 
@@ -179,9 +189,14 @@ QPushButton#confirmOk { background: %4; color: %5; border: none; border-radius: 
 QPushButton[emphasis="true"] { border: 2px solid %2; color: %2; }
 QLabel[fieldMessage="true"] { color: #B3261E; font-size: %7px; }
 QFrame#thinLine { background: %6; border: none; }
+QToolButton#todoAdd { border: 1px solid %2; border-radius: 8px; }
+QComboBox#cardSelector[connected="true"] { color: %9; }
+QComboBox#cardSelector[connected="false"] { color: %10; }
+QComboBox#cardSelector QAbstractItemView { color: %11; }
 )")
               .arg(n(c.onPrimary), n(c.primary), n(c.dialogBackground), n(c.secondary), n(c.surface),
-                  n(c.outlineVariant), QString::number(smallTextSize), QString::number(tabTextSize));
+                  n(c.outlineVariant), QString::number(smallTextSize), QString::number(tabTextSize),
+                  n(QColor(cardConnectedColor)), n(QColor(cardOtherColor)), n(c.onSurface));
 }
 
 void applyTheme(QApplication& app)

@@ -28,6 +28,10 @@ QColor toneOf(const QColor& seed, double tone, double chroma);
 
 const ColorScheme& themeColors();
 
+// The marks of a connected network card and of any other one.
+inline constexpr QRgb cardConnectedColor = 0xFF4CAF50;
+inline constexpr QRgb cardOtherColor = 0xFFF44336;
+
 // Text sizes, in device-independent pixels like every other measure of the screens. The first window
 // uses only these, so that few sizes of the font have to be prepared before it shows.
 inline constexpr int bodyTextSize = 14; // ordinary text

@@ -91,10 +91,8 @@ IpV4SetForm::IpV4SetForm(QWidget* parent)
         field.edit = new QLineEdit;
         field.edit->setObjectName(QLatin1String(row.name));
         field.edit->setFixedWidth(fieldWidth);
-        field.message = new QLabel;
+        field.message = new FieldMessage(16);
         field.message->setObjectName(QLatin1String(row.name).chopped(5) + QStringLiteral("Error"));
-        field.message->setProperty("fieldMessage", true);
-        field.message->setFixedHeight(16);
         field.message->setIndent(4);
         if (&field != &m_name) {
             field.edit->setMaxLength(15);

@@ -22,8 +22,6 @@ namespace {
 const QString connected = QStringLiteral("已连接");
 const QColor connectedEntry(0xFFA5D6A7);
 const QColor otherEntry(0xFFEF9A9A);
-const QColor connectedMark(0xFF4CAF50);
-const QColor otherMark(0xFFF44336);
 constexpr int entryHeight = 25;
 constexpr int listHeight = 200;
 
@@ -116,7 +114,8 @@ QWidget* NetCardinfoWindow::buildBody()
 {
     const ColorScheme& c = themeColors();
     const CardRecord chosen = m_controller->chosenCard();
-    const QColor mark = chosen.value(QStringLiteral("status")) == connected ? connectedMark : otherMark;
+    const bool chosenConnected = chosen.value(QStringLiteral("status")) == connected;
+    const QColor mark(chosenConnected ? cardConnectedColor : cardOtherColor);
 
     auto* body = new QWidget;
     auto* rows = new QVBoxLayout(body);
@@ -136,9 +135,8 @@ QWidget* NetCardinfoWindow::buildBody()
     selector->setObjectName(QStringLiteral("cardSelector"));
     selector->setFixedWidth(400);
     selector->setMaxVisibleItems(listHeight / entryHeight);
-    selector->setStyleSheet(
-        QStringLiteral("QComboBox { color: %1; } QComboBox QAbstractItemView { color: %2; }")
-            .arg(mark.name(), c.onSurface.name()));
+    // Its text takes the mark's colour (application style sheet, #cardSelector).
+    selector->setProperty("connected", chosenConnected);
     for (const CardRecord& card : std::as_const(m_controller->cards)) {
         const QString status = card.value(QStringLiteral("status"));
         selector->addItem(

@@ -148,8 +148,7 @@ TodoListWindow::TodoListWindow(QWidget* parent)
     add->setIconSize(QSize(18, 18));
     add->setMaximumSize(36, 36);
     add->setToolTip(QStringLiteral("点击添加"));
-    add->setStyleSheet(
-        QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 8px; }").arg(primary.name()));
+    // Outlined in the primary colour (application style sheet, #todoAdd).
     header->addWidget(add);
     header->addStretch();
     listLayout->addLayout(header);
