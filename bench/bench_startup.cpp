@@ -54,6 +54,8 @@ public:
                 std::printf("first-paint\n");
                 std::fflush(stdout);
                 if (profile) {
+                    std::fprintf(stderr, "widgets at the first frame: %lld\n",
+                        static_cast<long long>(QApplication::allWidgets().size()));
                     std::_Exit(0);
                 }
             });

@@ -324,15 +324,17 @@ IpSetWindow::IpSetWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    layout->addWidget(panelTitle(QStringLiteral("网卡IP配置")));
-    auto* card = new QWidget;
+    layout->addWidget(panelTitle(QStringLiteral("网卡IP配置"), this));
+    // Built top-down, each widget into its final parent: a filled widget moved into a parent has
+    // its whole tree restyled again.
+    auto* card = new QWidget(this);
     card->setObjectName(QStringLiteral("outlinedCard"));
     card->setAttribute(Qt::WA_StyledBackground);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(8);
-    row->addWidget(new IpV4SetForm);
-    row->addWidget(new IpColeection, 0, Qt::AlignTop);
+    row->addWidget(new IpV4SetForm(card));
+    row->addWidget(new IpColeection(card), 0, Qt::AlignTop);
     row->addStretch();
     layout->addWidget(card, 0, Qt::AlignLeft);
 }

@@ -117,7 +117,7 @@ QWidget* NetCardinfoWindow::buildBody()
     const bool chosenConnected = chosen.value(QStringLiteral("status")) == connected;
     const QColor mark(chosenConnected ? cardConnectedColor : cardOtherColor);
 
-    auto* body = new QWidget;
+    auto* body = new QWidget(m_card);
     auto* rows = new QVBoxLayout(body);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(3);
