@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QPaintEvent>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -37,37 +38,82 @@ long residentKiB()
     return 0;
 }
 
-// Reports once the watched window's first frame is painted, then ends the process after a short settle.
+// Reports once the watched window's first complete frame is painted, then ends the process after a
+// short settle. A frame is complete when every widget of the window that is visible with a non-empty
+// visible region has been painted: widgets shown only after the window's first paint (children added
+// while it was being shown, say) are part of the first screen too.
 class PaintWatch : public QObject {
 public:
-    explicit PaintWatch(bool profile)
-        : profile(profile)
+    PaintWatch(QWidget* window, bool profile)
+        : window(window)
+        , profile(profile)
     {
+        QCoreApplication::instance()->installEventFilter(this);
+        // A frame that never completes is reported after a while, naming what was never painted.
+        QTimer::singleShot(5000, this, [this]() {
+            if (!done) {
+                for (QWidget* w : unpainted()) {
+                    std::fprintf(stderr, "never painted: %s %s\n", w->metaObject()->className(),
+                        qPrintable(w->objectName()));
+                }
+                complete();
+            }
+        });
     }
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* object, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && !done) {
-            done = true;
-            // The window's paint event comes first, its children paint after it within the same frame:
-            // the frame is complete when control is back in the event loop.
-            QTimer::singleShot(0, [this]() {
-                std::printf("first-paint\n");
-                std::fflush(stdout);
-                if (profile) {
-                    std::fprintf(stderr, "widgets at the first frame: %lld\n",
-                        static_cast<long long>(QApplication::allWidgets().size()));
-                    std::_Exit(0);
-                }
-            });
-            QTimer::singleShot(500, []() {
-                std::printf("painted rss=%ld\n", residentKiB());
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            });
+            painted.insert(object);
+            if (!checkPending) {
+                // Children paint after their parent within the same frame: the frame is over when
+                // control is back in the event loop.
+                checkPending = true;
+                QTimer::singleShot(0, this, [this]() {
+                    checkPending = false;
+                    if (!done && unpainted().isEmpty()) {
+                        complete();
+                    }
+                });
+            }
         }
         return false;
     }
+
+private:
+    QList<QWidget*> unpainted() const
+    {
+        QList<QWidget*> widgets = window->findChildren<QWidget*>();
+        widgets.prepend(window);
+        QList<QWidget*> missing;
+        for (QWidget* w : std::as_const(widgets)) {
+            if (w->isVisible() && !w->visibleRegion().isEmpty() && !painted.contains(w)) {
+                missing.append(w);
+            }
+        }
+        return missing;
+    }
+    void complete()
+    {
+        done = true;
+        std::printf("first-paint\n");
+        std::fflush(stdout);
+        if (profile) {
+            std::fprintf(stderr, "widgets painted in the first frame: %lld of %lld\n",
+                static_cast<long long>(painted.size()),
+                static_cast<long long>(QApplication::allWidgets().size()));
+            std::_Exit(0);
+        }
+        QTimer::singleShot(500, []() {
+            std::printf("painted rss=%ld\n", residentKiB());
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+    }
+
+    QWidget* window;
     bool profile;
+    QSet<QObject*> painted;
+    bool checkPending = false;
     bool done = false;
 };
 
@@ -83,7 +129,6 @@ int child(const QString& kind, bool profile)
     char name[] = "bench_startup";
     char* argv[] = { name, nullptr };
     QApplication app(argc, argv);
-    PaintWatch watch(profile);
     if (kind.startsWith("minimal")) {
         // The smallest real window: one line of text, so that fonts are set up as in any program;
         // "minimal-zh" writes it in the program's language, which brings in the CJK font as well.
@@ -91,13 +136,14 @@ int child(const QString& kind, bool profile)
         window.setCentralWidget(
             new QLabel(kind == "minimal-zh" ? QStringLiteral("Varnek 快速开始") : QStringLiteral("Varnek")));
         window.resize(1280, 720);
-        window.installEventFilter(&watch);
+        PaintWatch watch(&window, profile);
         window.show();
         return app.exec();
     }
     applyTheme(app);
+    // The window is shown while it is made; its first paint comes from the event loop after this.
     MyApp myApp;
-    myApp.window()->installEventFilter(&watch);
+    PaintWatch watch(myApp.window(), profile);
     return app.exec();
 }
 

@@ -17,6 +17,9 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
     setWindowTitle(QString());
+    // Frameless from the start: changing window flags later re-parents the window, which restyles
+    // every widget in it. prepare() asks for it again in its place, which then changes nothing.
+    setWindowFlag(Qt::FramelessWindowHint, true);
     auto* host = new QWidget(this);
     host->setObjectName(QStringLiteral("windowHost"));
     auto* layout = new QVBoxLayout(host);

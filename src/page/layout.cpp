@@ -203,12 +203,17 @@ KeepAliveWrapper::KeepAliveWrapper(std::function<QWidget*(QWidget*)> child, bool
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
-void KeepAliveWrapper::showEvent(QShowEvent* event)
+void KeepAliveWrapper::build()
 {
     if (!m_child && m_factory) {
         m_child = m_factory(this);
         layout()->addWidget(m_child);
     }
+}
+
+void KeepAliveWrapper::showEvent(QShowEvent* event)
+{
+    build();
     QWidget::showEvent(event);
 }
 

@@ -40,6 +40,8 @@ public:
         std::function<QWidget*(QWidget* parent)> child, bool keepAlive = true, QWidget* parent = nullptr);
     QWidget* child() const { return m_child; }
     bool keepAlive() const { return m_keepAlive; }
+    // Builds the page now rather than when it is first shown.
+    void build();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -184,5 +184,8 @@ TabPage::TabPage(QWidget* parent)
     }
     _tabController->setCurrentIndex(0);
     m_body->setCurrentIndex(0);
+    // The first tab is on screen from the start: built now, it is shown, polished, laid out and painted
+    // with the window in its first frame instead of appearing in a later one.
+    static_cast<KeepAliveWrapper*>(m_body->widget(0))->build();
     connect(_tabController, &QTabBar::currentChanged, m_body, &QStackedWidget::setCurrentIndex);
 }

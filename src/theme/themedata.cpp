@@ -147,7 +147,7 @@ QString applicationStyleSheet(const ColorScheme& c)
 {
     auto n = [](const QColor& color) { return color.name(QColor::HexArgb); };
     return QStringLiteral(R"(
-QWidget { color: %1; }
+QLabel { color: %1; }
 QMainWindow, #pageBackground { background: %2; }
 #titleBar { background: %3; }
 #titleBar QLabel { color: %4; }
@@ -215,5 +215,5 @@ void applyTheme(QApplication& app)
     palette.setColor(QPalette::PlaceholderText, c.onSurfaceVariant);
     app.setPalette(palette);
     app.setFont(themeFont(bodyTextSize));
-    app.setStyleSheet(applicationStyleSheet(c));
+    if (!qEnvironmentVariableIsSet("EXP_NOSS")) app.setStyleSheet(applicationStyleSheet(c));
 }
