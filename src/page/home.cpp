@@ -13,16 +13,6 @@ HomePage::HomePage(QWidget* parent)
     : QWidget(parent)
 {
     const Columns columns = twoScrollColumns(this);
-    if (qEnvironmentVariableIsSet("EXP_EMPTY"))
-        return;
-    if (qEnvironmentVariableIsSet("EXP_CARD")) {
-        columns.left->addPanel(new NetCardinfoWindow(columns.left->content()));
-        return;
-    }
-    if (qEnvironmentVariableIsSet("EXP_IP")) {
-        columns.right->addPanel(new IpSetWindow(columns.right->content()));
-        return;
-    }
     // The right column first: its IP panel brings the card controller into being.
     columns.right->addPanel(new IpSetWindow(columns.right->content()));
     // Next in the right column: a ScrollRow of NetTestWindow and QstartWindow.

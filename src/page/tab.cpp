@@ -177,6 +177,8 @@ TabPage::TabPage(QWidget* parent)
             [config](QWidget* parent) -> QWidget* { return new AboutPage(config, parent); } },
     };
     const QColor onPrimary = themeColors().onPrimary;
+    // Polished first, so that the tabs are measured in the font the style sheet gives them.
+    _tabController->ensurePolished();
     for (const Tab& tab : tabs) {
         _tabController->addTab(
             materialIcon(QString::fromLatin1(tab.icon), 18, onPrimary), QString::fromUtf8(tab.text));

@@ -145,58 +145,69 @@ QFont titleFont()
 
 QString applicationStyleSheet(const ColorScheme& c)
 {
-    auto n = [](const QColor& color) { return color.name(QColor::HexArgb); };
-    return QStringLiteral(R"(
-QLabel { color: %1; }
-QMainWindow, #pageBackground { background: %2; }
-#titleBar { background: %3; }
-#titleBar QLabel { color: %4; }
-#outlinedCard { border: 1px solid %5; border-radius: 12px; background: transparent; }
-QLineEdit { border: 1px solid %5; border-radius: 6px; padding: 4px 6px; background: %2; selection-background-color: %6; }
-QLineEdit:focus { border: 2px solid %3; }
-QLineEdit[readOnly="true"] { background: %2; }
-QPushButton { border: 1px solid %5; border-radius: 16px; padding: 6px 14px; background: transparent; color: %3; }
-QPushButton:hover { background: %6; }
-QPushButton:pressed { background: %7; }
-QPushButton#filledButton { background: %3; color: %4; border: none; }
+    // Values are named, not numbered: a rule can go or come without shifting the others' values.
+    QString sheet = QStringLiteral(R"(
+QMainWindow, #pageBackground { background: {surface}; }
+#titleBar { background: {primary}; }
+#titleBar QLabel { color: {onPrimary}; }
+#outlinedCard { border: 1px solid {outlineVariant}; border-radius: 12px; background: transparent; }
+QLineEdit { border: 1px solid {outlineVariant}; border-radius: 6px; padding: 4px 6px; background: {surface}; selection-background-color: {primaryContainer}; }
+QLineEdit:focus { border: 2px solid {primary}; }
+QLineEdit[readOnly="true"] { background: {surface}; }
+QPushButton { border: 1px solid {outlineVariant}; border-radius: 16px; padding: 6px 14px; background: transparent; color: {primary}; }
+QPushButton:hover { background: {primaryContainer}; }
+QPushButton:pressed { background: {secondaryContainer}; }
+QPushButton#filledButton { background: {primary}; color: {onPrimary}; border: none; }
 QToolButton { border: none; border-radius: 16px; padding: 4px; background: transparent; }
-QToolButton:hover { background: %6; }
-QComboBox { border: 1px solid %5; border-radius: 6px; padding: 4px 8px; background: %2; }
+QToolButton:hover { background: {primaryContainer}; }
+QComboBox { border: 1px solid {outlineVariant}; border-radius: 6px; padding: 4px 8px; background: {surface}; }
 QScrollArea { background: transparent; border: none; }
 QScrollArea > QWidget > QWidget { background: transparent; }
-QToolTip { color: %2; background: %1; border: none; padding: 4px; }
-QMenu { background: %2; border: 1px solid %5; }
-QMenu::item:selected { background: %6; }
-#dialogFrame { background: %8; border-radius: 20px; }
-#dialogTextBox { background: %9; border-radius: 4px; }
-#dialogText { color: %10; font-size: 20px; }
-)")
-               .arg(n(c.onSurface), n(c.surface), n(c.primary), n(c.onPrimary), n(c.outlineVariant),
-                   n(c.primaryContainer), n(c.secondaryContainer), n(c.dialogBackground), n(c.surfaceVariant),
-                   n(c.onSurfaceVariant))
-        // The title bar, its tab strip and the delete confirmation.
-        + QStringLiteral(R"(
+QToolTip { color: {surface}; background: {onSurface}; border: none; padding: 4px; }
+QMenu { background: {surface}; border: 1px solid {outlineVariant}; }
+QMenu::item:selected { background: {primaryContainer}; }
+#dialogFrame { background: {dialogBackground}; border-radius: 20px; }
+#dialogTextBox { background: {surfaceVariant}; border-radius: 4px; }
+#dialogText { color: {onSurfaceVariant}; font-size: 20px; }
 QTabBar#tabStrip { background: transparent; }
-QTabBar#tabStrip::tab { color: %1; background: transparent; font-size: %8px; padding: 6px 18px 6px 18px; margin-bottom: 5px; border: none; border-bottom: 3px solid transparent; }
-QTabBar#tabStrip::tab:selected { border-bottom: 3px solid %1; }
+QTabBar#tabStrip::tab { color: {onPrimary}; background: transparent; font-size: {tabTextSize}px; padding: 6px 18px 6px 18px; margin-bottom: 5px; border: none; border-bottom: 3px solid transparent; }
+QTabBar#tabStrip::tab:selected { border-bottom: 3px solid {onPrimary}; }
 QTabBar#tabStrip::tab:hover { background: rgba(255,255,255,30); }
-QTabBar#tabStrip QToolButton { background: %2; color: %1; border: none; }
-#titleBar QToolButton { color: %1; padding: 0; border-radius: 4px; }
+QTabBar#tabStrip QToolButton { background: {primary}; color: {onPrimary}; border: none; }
+#titleBar QToolButton { color: {onPrimary}; padding: 0; border-radius: 4px; }
 #titleBar QToolButton:hover { background: rgba(255,255,255,40); }
-#confirmFrame { background: %3; border-radius: 20px; }
-QPushButton#confirmCancel { border: 2px solid %4; color: %4; border-radius: 16px; padding: 8px 10px; background: transparent; }
-QPushButton#confirmOk { background: %4; color: %5; border: none; border-radius: 16px; padding: 8px 14px; }
-QPushButton[emphasis="true"] { border: 2px solid %2; color: %2; }
-QLabel[fieldMessage="true"] { color: #B3261E; font-size: %7px; }
-QFrame#thinLine { background: %6; border: none; }
-QToolButton#todoAdd { border: 1px solid %2; border-radius: 8px; }
-QComboBox#cardSelector[connected="true"] { color: %9; }
-QComboBox#cardSelector[connected="false"] { color: %10; }
-QComboBox#cardSelector QAbstractItemView { color: %11; }
-)")
-              .arg(n(c.onPrimary), n(c.primary), n(c.dialogBackground), n(c.secondary), n(c.surface),
-                  n(c.outlineVariant), QString::number(smallTextSize), QString::number(tabTextSize),
-                  n(QColor(cardConnectedColor)), n(QColor(cardOtherColor)), n(c.onSurface));
+#confirmFrame { background: {dialogBackground}; border-radius: 20px; }
+QPushButton#confirmCancel { border: 2px solid {secondary}; color: {secondary}; border-radius: 16px; padding: 8px 10px; background: transparent; }
+QPushButton#confirmOk { background: {secondary}; color: {surface}; border: none; border-radius: 16px; padding: 8px 14px; }
+QPushButton[emphasis="true"] { border: 2px solid {primary}; color: {primary}; }
+QLabel[fieldMessage="true"] { color: #B3261E; font-size: {smallTextSize}px; }
+QToolButton#todoAdd { border: 1px solid {primary}; border-radius: 8px; }
+QComboBox#cardSelector[connected="true"] { color: {cardConnected}; }
+QComboBox#cardSelector[connected="false"] { color: {cardOther}; }
+QComboBox#cardSelector QAbstractItemView { color: {onSurface}; }
+)");
+    auto n = [](const QColor& color) { return color.name(QColor::HexArgb); };
+    const std::pair<const char*, QString> values[] = {
+        { "surface", n(c.surface) },
+        { "surfaceVariant", n(c.surfaceVariant) },
+        { "onSurface", n(c.onSurface) },
+        { "onSurfaceVariant", n(c.onSurfaceVariant) },
+        { "primary", n(c.primary) },
+        { "onPrimary", n(c.onPrimary) },
+        { "primaryContainer", n(c.primaryContainer) },
+        { "secondary", n(c.secondary) },
+        { "secondaryContainer", n(c.secondaryContainer) },
+        { "outlineVariant", n(c.outlineVariant) },
+        { "dialogBackground", n(c.dialogBackground) },
+        { "cardConnected", n(QColor(cardConnectedColor)) },
+        { "cardOther", n(QColor(cardOtherColor)) },
+        { "smallTextSize", QString::number(smallTextSize) },
+        { "tabTextSize", QString::number(tabTextSize) },
+    };
+    for (const auto& [name, value] : values) {
+        sheet.replace(QLatin1Char('{') + QLatin1String(name) + QLatin1Char('}'), value);
+    }
+    return sheet;
 }
 
 void applyTheme(QApplication& app)
@@ -209,11 +220,12 @@ void applyTheme(QApplication& app)
     palette.setColor(QPalette::Text, c.onSurface);
     palette.setColor(QPalette::WindowText, c.onSurface);
     palette.setColor(QPalette::Button, c.surface);
-    palette.setColor(QPalette::ButtonText, c.primary);
+    // Text on buttons and boxes is on-surface unless a rule of the style sheet says otherwise.
+    palette.setColor(QPalette::ButtonText, c.onSurface);
     palette.setColor(QPalette::Highlight, c.primary);
     palette.setColor(QPalette::HighlightedText, c.onPrimary);
     palette.setColor(QPalette::PlaceholderText, c.onSurfaceVariant);
     app.setPalette(palette);
     app.setFont(themeFont(bodyTextSize));
-    if (!qEnvironmentVariableIsSet("EXP_NOSS")) app.setStyleSheet(applicationStyleSheet(c));
+    app.setStyleSheet(applicationStyleSheet(c));
 }

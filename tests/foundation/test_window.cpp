@@ -3,6 +3,7 @@
 #include "page/route.h"
 #include "page/tab.h"
 #include "testutil.h"
+#include "theme/themedata.h"
 #include "tools/database/database.h"
 #include "tools/registry.h"
 
@@ -11,9 +12,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <QCoro/QCoroTimer>
 
@@ -228,6 +231,32 @@ TEST_F(WindowTest, SixTabsAndStartUpWork)
     // The page's start-up made the database under the working directory.
     EXPECT_TRUE(waitUntil([&]() { return QFile::exists(dir.path() + "/database/database.db"); }));
     EXPECT_NE(Registry::tryFind<ConfigController>("config"), nullptr);
+}
+
+// Under the program's theme every tab is measured in the font the style sheet gives it, so that the
+// six tabs fit the 1280 wide window at their natural widths.
+TEST_F(WindowTest, TabsFitAtTheirStyledWidths)
+{
+    const QString style = qApp->style()->name();
+    const QPalette palette = qApp->palette();
+    const QFont font = qApp->font();
+    applyTheme(*qApp);
+    window = std::make_unique<MainWindow>();
+    window->prepare();
+    QTabBar* tabs = window->tabPage()->tabController();
+    const QFontMetrics tabFont(themeFont(tabTextSize));
+    for (int i = 0; i < tabs->count(); ++i) {
+        EXPECT_GT(tabs->tabRect(i).width(), tabFont.horizontalAdvance(tabs->tabText(i)) + 18) << i;
+        EXPECT_LE(tabs->tabRect(i).right(), tabs->width()) << i;
+    }
+    for (QToolButton* scroll : tabs->findChildren<QToolButton*>()) {
+        EXPECT_FALSE(scroll->isVisible());
+    }
+    window.reset();
+    qApp->setStyleSheet(QString());
+    qApp->setStyle(style);
+    qApp->setPalette(palette);
+    qApp->setFont(font);
 }
 
 TEST_F(WindowTest, HiddenTabKeepsItsState)

@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -34,14 +35,30 @@ QLabel* valueLabel(QLabel* label, const QString& key)
     return label;
 }
 
-QFrame* thinLine()
-{
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    line->setObjectName(QStringLiteral("thinLine"));
-    return line;
-}
+// The card's content: rows with a thin line above each detail row, drawn here rather than made of
+// line widgets.
+class CardBody : public QWidget {
+public:
+    using QWidget::QWidget;
+    // A line of 1 across the body where the item stands.
+    void addLine(QVBoxLayout* rows)
+    {
+        rows->addSpacing(1);
+        m_lines.append(rows->itemAt(rows->count() - 1));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        for (const QLayoutItem* line : std::as_const(m_lines)) {
+            painter.fillRect(QRect(0, line->geometry().y(), width(), 1), themeColors().outlineVariant);
+        }
+    }
+
+private:
+    QList<QLayoutItem*> m_lines;
+};
 
 } // namespace
 
@@ -117,21 +134,23 @@ QWidget* NetCardinfoWindow::buildBody()
     const bool chosenConnected = chosen.value(QStringLiteral("status")) == connected;
     const QColor mark(chosenConnected ? cardConnectedColor : cardOtherColor);
 
-    auto* body = new QWidget(m_card);
+    // Every widget is made in its parent: one moved into a parent later is restyled again.
+    auto* body = new CardBody(m_card);
     auto* rows = new QVBoxLayout(body);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(3);
 
     auto* top = new QHBoxLayout;
+    rows->addLayout(top);
     top->setSpacing(6);
-    top->addWidget(new QLabel(QStringLiteral("选择网卡")));
-    auto* icon = new QLabel;
+    top->addWidget(new QLabel(QStringLiteral("选择网卡"), body));
+    auto* icon = new QLabel(body);
     icon->setObjectName(QStringLiteral("cardStatusIcon"));
     icon->setPixmap(materialPixmap(QStringLiteral("circle"), 18, mark, devicePixelRatio()));
     top->addWidget(icon);
 
     // Made anew at each build, so that the chosen card is its initial selection.
-    auto* selector = new QComboBox;
+    auto* selector = new QComboBox(body);
     selector->setObjectName(QStringLiteral("cardSelector"));
     selector->setFixedWidth(400);
     selector->setMaxVisibleItems(listHeight / entryHeight);
@@ -150,14 +169,13 @@ QWidget* NetCardinfoWindow::buildBody()
     connect(selector, &QComboBox::activated, this, &NetCardinfoWindow::choose);
     top->addWidget(selector);
 
-    auto* refreshButton
-        = new QPushButton(materialIcon(QStringLiteral("refresh"), 18, c.primary), QStringLiteral("刷新"));
+    auto* refreshButton = new QPushButton(
+        materialIcon(QStringLiteral("refresh"), 18, c.primary), QStringLiteral("刷新"), body);
     refreshButton->setObjectName(QStringLiteral("cardRefreshButton"));
     connect(refreshButton, &QPushButton::clicked, this,
         [this]() { startDetached(m_controller->initDate(), "card list read"); });
     top->addWidget(refreshButton);
     top->addStretch();
-    rows->addLayout(top);
 
     const QList<std::pair<QString, QString>> details {
         { QStringLiteral("设备名称:"), QStringLiteral("description") },
@@ -169,16 +187,17 @@ QWidget* NetCardinfoWindow::buildBody()
         { QStringLiteral("配置方式:"), QStringLiteral("dncpEable") },
     };
     for (const auto& [label, key] : details) {
-        rows->addWidget(thinLine());
+        body->addLine(rows);
         auto* row = new QHBoxLayout;
-        auto* name = new QLabel(label);
+        rows->addLayout(row);
+        auto* name = new QLabel(label, body);
         name->setFixedWidth(80);
         row->addWidget(name);
         const QString value = chosen.value(key);
-        row->addWidget(
-            valueLabel(key == QLatin1String("description") ? new ElidedLabel(value) : new QLabel(value), key),
+        row->addWidget(valueLabel(key == QLatin1String("description") ? new ElidedLabel(value, body)
+                                                                      : new QLabel(value, body),
+                           key),
             1);
-        rows->addLayout(row);
     }
     rows->addStretch();
     return body;
