@@ -282,6 +282,51 @@ QRectF FullWidthTrackShape::getPreferredRect(
         offset.x(), offset.y() + (parentBox.height() - trackHeight) / 2, parentBox.width(), trackHeight);
 }
 
+namespace {
+
+class SelectOnDemand : public QObject {
+public:
+    SelectOnDemand(QLabel* label, Qt::TextInteractionFlags flags)
+        : QObject(label)
+        , m_flags(flags)
+    {
+        label->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::MouseButtonPress:
+        case QEvent::ContextMenu: {
+            // Set before the label handles the event, so that this very press starts a selection.
+            auto* label = static_cast<QLabel*>(watched);
+            label->removeEventFilter(this);
+            label->setTextInteractionFlags(m_flags);
+            // The focus a click gives was decided before the label took the flags (and with them a
+            // focus policy): give it as the click would have.
+            if (event->type() == QEvent::MouseButtonPress && label->focusPolicy() & Qt::ClickFocus) {
+                label->setFocus(Qt::MouseFocusReason);
+            }
+            deleteLater();
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    Qt::TextInteractionFlags m_flags;
+};
+
+} // namespace
+
+void selectableOnDemand(QLabel* label, Qt::TextInteractionFlags flags)
+{
+    new SelectOnDemand(label, flags);
+}
+
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
     : QLabel(parent)
     , m_full(text)

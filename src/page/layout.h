@@ -80,6 +80,12 @@ struct FullWidthTrackShape {
         bool isEnabled = true, bool isDiscrete = false);
 };
 
+// Makes the label's text selectable with the given flags from the moment the pointer first reaches it
+// (a click gives it the focus then, as it would a selectable label). A selectable label carries a whole text
+// document, which most labels of a screen never need; until then it is drawn as plain text, which looks the
+// same.
+void selectableOnDemand(QLabel* label, Qt::TextInteractionFlags flags);
+
 // One line of text cut with an ellipsis to the width it gets; the whole text is its tooltip.
 class ElidedLabel : public QLabel {
     Q_OBJECT

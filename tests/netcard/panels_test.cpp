@@ -167,6 +167,23 @@ TEST_F(PanelTest, CardPanelShowsTheCardsAndTheChosenOnesDetails)
     EXPECT_EQ(reads, 2);
 }
 
+// The detail values become selectable when the pointer reaches them; the press that starts a selection
+// also gives the label the focus, so the keyboard can extend it.
+TEST_F(PanelTest, DetailValuesCanBeSelected)
+{
+    flushDeletes();
+    auto* value = cardPanel->findChild<QLabel*>("cardDetail_ipaddress");
+    ASSERT_NE(value, nullptr);
+    const int y = value->height() / 2;
+    QTest::mousePress(value, Qt::LeftButton, {}, QPoint(1, y));
+    EXPECT_TRUE(value->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_TRUE(value->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    EXPECT_TRUE(value->hasFocus());
+    QTest::mouseMove(value, QPoint(value->width() - 1, y));
+    QTest::mouseRelease(value, Qt::LeftButton, {}, QPoint(value->width() - 1, y));
+    EXPECT_EQ(value->selectedText(), "127.0.0.2");
+}
+
 TEST_F(PanelTest, RefreshReadsAgainAndACardThatWentAwayIsReplacedByTheLastOne)
 {
     selector()->setFocus();

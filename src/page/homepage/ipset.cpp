@@ -290,7 +290,7 @@ void IpColeection::refresh()
         auto* text = new ElidedLabel(shown);
         text->setObjectName(QStringLiteral("favouriteText"));
         text->setAlignment(Qt::AlignCenter);
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        selectableOnDemand(text, Qt::TextSelectableByMouse);
         line->addWidget(text, 1);
 
         auto* load = iconButton(QStringLiteral("loadFavouriteButton"),

@@ -31,7 +31,7 @@ QLabel* valueLabel(QLabel* label, const QString& key)
 {
     label->setObjectName(QStringLiteral("cardDetail_") + key);
     label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    selectableOnDemand(label, Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     return label;
 }
 
