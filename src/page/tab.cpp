@@ -44,6 +44,25 @@ TabStrip::TabStrip(QWidget* parent)
     // Its look is in the application style sheet (#tabStrip).
 }
 
+QSize TabStrip::tabSizeHint(int index) const
+{
+    // Keyed by the text the bar holds at the moment: it swaps in a shortened text to measure a minimum.
+    const QString text = tabText(index);
+    auto it = m_sizes.constFind(text);
+    if (it == m_sizes.constEnd()) {
+        it = m_sizes.insert(text, QTabBar::tabSizeHint(index));
+    }
+    return *it;
+}
+
+void TabStrip::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+        m_sizes.clear();
+    }
+    QTabBar::changeEvent(event);
+}
+
 void TabStrip::mousePressEvent(QMouseEvent* event)
 {
     m_pressed = event->button() == Qt::LeftButton;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QTabBar>
 #include <QWidget>
 
@@ -14,6 +15,11 @@ public:
     explicit TabStrip(QWidget* parent = nullptr);
 
 protected:
+    // Measured once per text: the bar asks again at every layout, and each answer under the style
+    // sheet lays out the text twice. Its tabs all have icons of one size; a change of style or font
+    // measures anew.
+    QSize tabSizeHint(int index) const override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -21,6 +27,7 @@ protected:
 private:
     QPoint m_pressPos;
     bool m_pressed = false;
+    mutable QHash<QString, QSize> m_sizes;
 };
 
 // Title bar of 80 with the title, the window buttons and the tab strip.
