@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 
@@ -327,6 +328,60 @@ void selectableOnDemand(QLabel* label, Qt::TextInteractionFlags flags)
     new SelectOnDemand(label, flags);
 }
 
+TextLabel::TextLabel(const QString& text, QWidget* parent)
+    : QWidget(parent)
+    , m_text(text)
+{
+    m_text.setTextFormat(Qt::PlainText);
+    m_text.setPerformanceHint(QStaticText::AggressiveCaching);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setAccessibleName(text);
+}
+
+void TextLabel::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+void TextLabel::prepare() const
+{
+    if (!m_prepared) {
+        m_text.prepare(QTransform(), font());
+        m_prepared = true;
+    }
+}
+
+QSize TextLabel::sizeHint() const
+{
+    prepare();
+    const QSizeF size = m_text.size();
+    return QSize(qCeil(size.width()), qMax(qCeil(size.height()), fontMetrics().height()))
+        .grownBy(contentsMargins());
+}
+
+void TextLabel::paintEvent(QPaintEvent*)
+{
+    prepare();
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    const QRect area = contentsRect();
+    const QSizeF size = m_text.size();
+    const qreal x
+        = m_alignment & Qt::AlignHCenter ? area.left() + (area.width() - size.width()) / 2 : area.left();
+    painter.drawStaticText(QPointF(x, area.top() + (area.height() - size.height()) / 2), m_text);
+}
+
+void TextLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_prepared = false;
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
+}
+
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
     : QLabel(parent)
     , m_full(text)
@@ -351,9 +406,9 @@ FieldMessage::FieldMessage(int height, QWidget* parent)
     setFixedHeight(height);
 }
 
-QLabel* panelTitle(const QString& text, QWidget* parent)
+TextLabel* panelTitle(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new TextLabel(text, parent);
     label->setObjectName(QStringLiteral("panelTitle"));
     label->setFont(titleFont());
     return label;

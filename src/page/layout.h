@@ -4,6 +4,7 @@
 #include <QMargins>
 #include <QRectF>
 #include <QScrollArea>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -86,6 +87,28 @@ struct FullWidthTrackShape {
 // same.
 void selectableOnDemand(QLabel* label, Qt::TextInteractionFlags flags);
 
+// One line of fixed text, laid out once and drawn from that layout.
+class TextLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TextLabel(const QString& text, QWidget* parent = nullptr);
+    QString text() const { return m_text.text(); }
+    // Left or centred across the label, always centred in its height.
+    void setAlignment(Qt::Alignment alignment);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void prepare() const;
+    mutable QStaticText m_text;
+    mutable bool m_prepared = false;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+};
+
 // One line of text cut with an ellipsis to the width it gets; the whole text is its tooltip.
 class ElidedLabel : public QLabel {
     Q_OBJECT
@@ -111,7 +134,7 @@ public:
 };
 
 // A small title above a panel ("small title style").
-QLabel* panelTitle(const QString& text, QWidget* parent = nullptr);
+TextLabel* panelTitle(const QString& text, QWidget* parent = nullptr);
 
 // The decorative mark shown in otherwise empty columns.
 class LogoMark : public QWidget {

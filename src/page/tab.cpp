@@ -115,7 +115,7 @@ TitleBar::TitleBar(QWidget* parent)
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(10, 2, 0, 0);
-    auto* title = new QLabel(QStringLiteral("Varnek"));
+    auto* title = new TextLabel(QStringLiteral("Varnek"));
     title->setObjectName(QStringLiteral("windowTitle"));
     title->setAlignment(Qt::AlignCenter);
     title->setFont(themeFont(tabTextSize));

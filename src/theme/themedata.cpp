@@ -149,7 +149,7 @@ QString applicationStyleSheet(const ColorScheme& c)
     QString sheet = QStringLiteral(R"(
 QMainWindow, #pageBackground { background: {surface}; }
 #titleBar { background: {primary}; }
-#titleBar QLabel { color: {onPrimary}; }
+#titleBar TextLabel { color: {onPrimary}; }
 #outlinedCard { border: 1px solid {outlineVariant}; border-radius: 12px; background: transparent; }
 QLineEdit { border: 1px solid {outlineVariant}; border-radius: 6px; padding: 4px 6px; background: {surface}; selection-background-color: {primaryContainer}; }
 QLineEdit:focus { border: 2px solid {primary}; }

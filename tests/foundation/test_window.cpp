@@ -162,6 +162,22 @@ TEST_F(DialogTest, PushedPageCompletesWhenClosed)
     EXPECT_TRUE(waitUntil([&]() { return done; }));
 }
 
+// A fixed text is measured in the label's font, and again when the font changes.
+TEST(TextLabelTest, SizeFollowsTheTextAndTheFont)
+{
+    TextLabel label(QStringLiteral("网卡信息 Varnek"));
+    QFont font = label.font();
+    font.setPixelSize(14);
+    label.setFont(font);
+    const QSize small = label.sizeHint();
+    EXPECT_GE(small.width(), QFontMetrics(font).horizontalAdvance(label.text()));
+    EXPECT_GE(small.height(), QFontMetrics(font).height());
+    font.setPixelSize(28);
+    label.setFont(font);
+    EXPECT_GE(label.sizeHint().width(), 2 * small.width() - 2);
+    EXPECT_EQ(label.accessibleName(), label.text());
+}
+
 TEST(FullWidthTrackShapeTest, SpansTheWholeBox)
 {
     const QRectF rect

@@ -104,7 +104,7 @@ IpV4SetForm::IpV4SetForm(QWidget* parent)
         }
         // The message sits under its field, the label beside the field.
         const int at = 2 * int(&row - rows);
-        auto* label = new QLabel(row.label);
+        auto* label = new TextLabel(row.label);
         grid->addWidget(label, at, 0);
         grid->addWidget(field.edit, at, 1);
         grid->addWidget(field.message, at + 1, 1);
@@ -235,7 +235,7 @@ IpColeection::IpColeection(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto* title = new QLabel(QStringLiteral("配置收藏夹"));
+    auto* title = new TextLabel(QStringLiteral("配置收藏夹"));
     title->setFont(titleFont());
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);

@@ -143,7 +143,7 @@ QWidget* NetCardinfoWindow::buildBody()
     auto* top = new QHBoxLayout;
     rows->addLayout(top);
     top->setSpacing(6);
-    top->addWidget(new QLabel(QStringLiteral("选择网卡"), body));
+    top->addWidget(new TextLabel(QStringLiteral("选择网卡"), body));
     auto* icon = new QLabel(body);
     icon->setObjectName(QStringLiteral("cardStatusIcon"));
     icon->setPixmap(materialPixmap(QStringLiteral("circle"), 18, mark, devicePixelRatio()));
@@ -190,7 +190,7 @@ QWidget* NetCardinfoWindow::buildBody()
         body->addLine(rows);
         auto* row = new QHBoxLayout;
         rows->addLayout(row);
-        auto* name = new QLabel(label, body);
+        auto* name = new TextLabel(label, body);
         name->setFixedWidth(80);
         row->addWidget(name);
         const QString value = chosen.value(key);
