@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QRawFont>
@@ -98,5 +99,7 @@ QPixmap materialPixmap(const QString& name, int pixelSize, const QColor& color, 
 
 QIcon materialIcon(const QString& name, int pixelSize, const QColor& color)
 {
-    return QIcon(materialPixmap(name, pixelSize, color));
+    // Drawn for the sharpest screen there is, so that no screen needs it scaled up; on one of ratio 1
+    // nothing has to be scaled at all.
+    return QIcon(materialPixmap(name, pixelSize, color, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0));
 }

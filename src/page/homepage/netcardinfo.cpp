@@ -52,7 +52,8 @@ protected:
     {
         QPainter painter(this);
         for (const QLayoutItem* line : std::as_const(m_lines)) {
-            painter.fillRect(QRect(0, line->geometry().y(), width(), 1), themeColors().outlineVariant);
+            const QRect at = line->geometry();
+            painter.fillRect(QRect(at.left(), at.top(), at.width(), 1), themeColors().outlineVariant);
         }
     }
 
@@ -73,18 +74,12 @@ NetCardinfoWindow::NetCardinfoWindow(QWidget* parent)
     layout->addWidget(panelTitle(QStringLiteral("网卡信息")));
 
     // The panel keeps its size; what does not fit scrolls sideways.
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_card = new QWidget;
-    m_card->setObjectName(QStringLiteral("outlinedCard"));
-    m_card->setAttribute(Qt::WA_StyledBackground);
-    auto* cardLayout = new QVBoxLayout(m_card);
-    cardLayout->setContentsMargins(12, 8, 12, 8);
-    scroll->setWidget(m_card);
-    layout->addWidget(scroll, 1);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    layout->addWidget(m_scroll, 1);
 
     bindUpdates(this, m_controller, { QStringLiteral("ipinfo") }, [this]() { refresh(); });
     // The body is built when the panel first shows: the card read started then usually ends at once and
@@ -107,12 +102,12 @@ void NetCardinfoWindow::showEvent(QShowEvent* event)
 void NetCardinfoWindow::refresh()
 {
     // The old body may be the sender of the signal that led here (a choice in its selector).
-    if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
+    if (QWidget* old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
     }
     m_body = buildBody();
-    m_card->layout()->addWidget(m_body);
+    m_scroll->setWidget(m_body);
 }
 
 void NetCardinfoWindow::choose(int entry)
@@ -135,9 +130,12 @@ QWidget* NetCardinfoWindow::buildBody()
     const QColor mark(chosenConnected ? cardConnectedColor : cardOtherColor);
 
     // Every widget is made in its parent: one moved into a parent later is restyled again.
-    auto* body = new CardBody(m_card);
+    // The outlined card itself, made in the scroll area's viewport where it is shown.
+    auto* body = new CardBody(m_scroll->viewport());
+    body->setObjectName(QStringLiteral("outlinedCard"));
+    body->setAttribute(Qt::WA_StyledBackground);
     auto* rows = new QVBoxLayout(body);
-    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setContentsMargins(12, 8, 12, 8);
     rows->setSpacing(3);
 
     auto* top = new QHBoxLayout;

@@ -20,7 +20,7 @@ private:
     QWidget* buildBody();
 
     IpDataController* m_controller;
-    QWidget* m_card = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QWidget* m_body = nullptr;
     bool m_shown = false;
 };

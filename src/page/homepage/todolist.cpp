@@ -119,30 +119,32 @@ TodoListWindow::TodoListWindow(QWidget* parent)
     setObjectName(QStringLiteral("todoListWindow"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 10, 10, 10);
-    m_stack = new QStackedWidget;
+    // Built top-down, each widget made in its parent: a filled widget moved into a parent is restyled
+    // again.
+    m_stack = new QStackedWidget(this);
     outer->addWidget(m_stack);
 
-    m_loading = new QWidget;
+    m_loading = new QWidget(m_stack);
     auto* loadingLayout = new QVBoxLayout(m_loading);
-    loadingLayout->addWidget(new BusyIndicator, 0, Qt::AlignCenter);
+    loadingLayout->addWidget(new BusyIndicator(m_loading), 0, Qt::AlignCenter);
     m_stack->addWidget(m_loading);
 
-    m_error = new QLabel;
+    m_error = new QLabel(m_stack);
     m_error->setObjectName(QStringLiteral("todoError"));
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setWordWrap(true);
     m_stack->addWidget(m_error);
 
-    m_listPage = new QWidget;
+    m_listPage = new QWidget(m_stack);
     auto* listLayout = new QVBoxLayout(m_listPage);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(8);
     auto* header = new QHBoxLayout;
     header->setSpacing(0);
-    header->addWidget(panelTitle(QStringLiteral("记事本")));
+    header->addWidget(panelTitle(QStringLiteral("记事本"), m_listPage));
     header->addSpacing(20);
     const QColor primary = themeColors().primary;
-    auto* add = new QToolButton;
+    auto* add = new QToolButton(m_listPage);
     add->setObjectName(QStringLiteral("todoAdd"));
     add->setIcon(materialIcon(QStringLiteral("add"), 18, primary));
     add->setIconSize(QSize(18, 18));
@@ -153,12 +155,12 @@ TodoListWindow::TodoListWindow(QWidget* parent)
     header->addStretch();
     listLayout->addLayout(header);
 
-    auto* card = new QFrame;
+    auto* card = new QFrame(m_listPage);
     card->setObjectName(QStringLiteral("outlinedCard"));
     card->setFixedHeight(kCardHeight);
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(4, 4, 4, 4);
-    auto* scroll = new QScrollArea;
+    auto* scroll = new QScrollArea(card);
     scroll->setObjectName(QStringLiteral("todoScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
