@@ -1,11 +1,11 @@
 #include "theme/icons.h"
 
-#include <QFile>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QRawFont>
+#include <QResource>
 
 #include <algorithm>
 #include <cmath>
@@ -38,9 +38,12 @@ const Codepoint* findCodepoint(const QByteArray& name)
 QRawFont iconRawFont(int pixelSize)
 {
     static const QRawFont base = []() {
-        QFile file(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
-        file.open(QIODevice::ReadOnly);
-        return QRawFont(file.readAll(), 24, QFont::PreferNoHinting);
+        // The resource is stored uncompressed, so its bytes are used where they lie in the program.
+        const QResource resource(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
+        const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
+            : resource.uncompressedData();
+        return QRawFont(data, 24, QFont::PreferNoHinting);
     }();
     static QHash<int, QRawFont> sizes;
     auto it = sizes.constFind(pixelSize);
