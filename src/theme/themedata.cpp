@@ -120,6 +120,9 @@ QFont themeFont(int pixelSize)
     }();
     QFont font;
     font.setFamilies(families);
+    // Glyphs fitted to whole pixels: crisp at the small sizes of the screens, and each glyph is drawn
+    // once per size rather than once for every fraction of a pixel it may start at.
+    font.setHintingPreference(QFont::PreferFullHinting);
     if (pixelSize > 0) {
         font.setPixelSize(pixelSize);
     }
