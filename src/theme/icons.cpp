@@ -1,10 +1,10 @@
 #include "theme/icons.h"
 
-#include <QGlyphRun>
+#include "theme/iconmask.h"
+
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
-#include <QRawFont>
 #include <QResource>
 
 #include <algorithm>
@@ -14,24 +14,28 @@
 
 namespace {
 
-struct Codepoint {
+// Masks drawn by the build for the icons of the first screen (the list in theme/bakedicons.txt), so
+// that showing them needs no font at all.
+struct BakedIcon {
     const char* name;
-    char32_t code;
+    int side;
+    int offset; // into bakedIconBytes, side × side coverage bytes
 };
+#include "bakedicons.inc"
 
-// Sorted by name when the build generates it.
-constexpr Codepoint codepoints[] = {
-#include "materialcodepoints.inc"
-};
-
-const Codepoint* findCodepoint(const QByteArray& name)
+QImage bakedMask(const QString& name, int side)
 {
-    const auto end = std::end(codepoints);
-    const auto it = std::lower_bound(
-        std::begin(codepoints), end, name, [](const Codepoint& entry, const QByteArray& key) {
-            return std::strcmp(entry.name, key.constData()) < 0;
+    const QByteArray key = name.toLatin1();
+    const auto end = std::end(bakedIcons);
+    const auto it = std::lower_bound(std::begin(bakedIcons), end, std::pair(key.constData(), side),
+        [](const BakedIcon& entry, const std::pair<const char*, int>& wanted) {
+            const int order = std::strcmp(entry.name, wanted.first);
+            return order < 0 || (order == 0 && entry.side < wanted.second);
         });
-    return it != end && name == it->name ? it : nullptr;
+    if (it == end || key != it->name || it->side != side) {
+        return {};
+    }
+    return QImage(bakedIconBytes + it->offset, side, side, side, QImage::Format_Alpha8);
 }
 
 // The icon font at a pixel size. All sizes come from one face read once from the resource.
@@ -48,54 +52,29 @@ QRawFont iconRawFont(int pixelSize)
     static QHash<int, QRawFont> sizes;
     auto it = sizes.constFind(pixelSize);
     if (it == sizes.constEnd()) {
-        QRawFont font = base;
-        font.setPixelSize(pixelSize);
-        it = sizes.insert(pixelSize, font);
+        it = sizes.insert(pixelSize, iconFontAt(base, pixelSize));
     }
     return *it;
 }
 
 } // namespace
 
-QString iconGlyph(const QString& name)
-{
-    const QByteArray key = name.toLatin1();
-    const Codepoint* entry = findCodepoint(key);
-    // The font has one style; an outlined, rounded or sharp name falls back to the plain glyph.
-    for (const char* style : { "_outlined", "_rounded", "_sharp" }) {
-        if (!entry && key.endsWith(style)) {
-            entry = findCodepoint(key.chopped(int(std::strlen(style))));
-        }
-    }
-    if (!entry) {
-        return {};
-    }
-    return QString::fromUcs4(&entry->code, 1);
-}
-
 QPixmap materialPixmap(const QString& name, int pixelSize, const QColor& color, qreal ratio)
 {
     // Drawn at device pixels, so that the glyph is rasterised once at its final size.
     const int side = int(std::ceil(pixelSize * ratio));
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    const QRawFont font = iconRawFont(side);
-    const QList<quint32> glyphs
-        = font.isValid() ? font.glyphIndexesForString(iconGlyph(name)) : QList<quint32> {};
-    if (!glyphs.isEmpty() && glyphs.first() != 0) {
-        // The icons are drawn on the em square: centred across the advance and between ascent and descent.
-        const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
-        const qreal x = (side - advances.first().x()) / 2;
-        const qreal baseline = (side - (font.ascent() + font.descent())) / 2 + font.ascent();
-        QGlyphRun run;
-        run.setRawFont(font);
-        run.setGlyphIndexes({ glyphs.first() });
-        run.setPositions({ QPointF(x, baseline) });
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(color);
-        painter.drawGlyphRun(QPointF(0, 0), run);
+    QImage mask = bakedMask(name, side);
+    if (mask.isNull()) {
+        mask = renderIconMask(iconRawFont(side), iconGlyph(name), side);
     }
+    // The colour where the glyph covers the pixel, in proportion to the coverage.
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.drawImage(0, 0, mask);
+    painter.end();
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
 }

@@ -1,8 +1,12 @@
 #include "page/layout.h"
+#include "theme/iconmask.h"
+#include "theme/icons.h"
 #include "theme/themedata.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QResource>
 
 #include <gtest/gtest.h>
 
@@ -36,4 +40,53 @@ TEST(ThemeTest, FieldMessagesTakeTheSmallTextSize)
     message.ensurePolished();
     EXPECT_EQ(message.font().pixelSize(), smallTextSize);
     qApp->setStyleSheet(before);
+}
+
+namespace {
+
+// An icon as the program draws it when nothing was drawn for it at build time.
+QImage drawnIcon(const QString& name, int side, const QColor& color)
+{
+    const QResource resource(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
+    const QRawFont base(resource.uncompressedData(), 24, QFont::PreferNoHinting);
+    const QImage mask = renderIconMask(iconFontAt(base, side), iconGlyph(name), side);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.drawImage(0, 0, mask);
+    return image;
+}
+
+int coveredPixels(const QImage& image)
+{
+    int covered = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            covered += qAlpha(image.pixel(x, y)) > 0;
+        }
+    }
+    return covered;
+}
+
+} // namespace
+
+// Icons drawn by the build are the very images the program draws; the others are drawn when asked.
+TEST(ThemeTest, BakedIconsMatchDrawnOnes)
+{
+    const QColor color(0xFF1565C0);
+    for (const auto& [name, size, ratio] : { std::tuple { "add", 18, 1 }, std::tuple { "close", 24, 2 },
+             std::tuple { "home_outlined", 18, 2 }, std::tuple { "note_alt", 24, 1 } }) {
+        const QImage shown = materialPixmap(QString::fromLatin1(name), size, color, ratio)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage drawn = drawnIcon(QString::fromLatin1(name), size * ratio, color);
+        EXPECT_EQ(shown.size(), QSize(size * ratio, size * ratio)) << name;
+        EXPECT_TRUE(shown == drawn) << name;
+        EXPECT_GT(coveredPixels(shown), size * ratio) << name;
+    }
+    // An unknown name gives an empty, transparent icon of the asked size.
+    const QImage unknown = materialPixmap(QStringLiteral("no_such_icon"), 18, color, 1).toImage();
+    EXPECT_EQ(unknown.size(), QSize(18, 18));
+    EXPECT_EQ(coveredPixels(unknown), 0);
 }
