@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -62,19 +63,20 @@ public:
     }
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !done) {
+        if (done) {
+            return false;
+        }
+        if (event->type() == QEvent::Paint && object->isWidgetType()) {
             painted.insert(object);
-            if (!checkPending) {
-                // Children paint after their parent within the same frame: the frame is over when
-                // control is back in the event loop.
-                checkPending = true;
-                QTimer::singleShot(0, this, [this]() {
-                    checkPending = false;
-                    if (!done && unpainted().isEmpty()) {
-                        complete();
-                    }
-                });
+        } else if (object == window->windowHandle()
+            && (event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest)) {
+            // A frame is painted and flushed while the window handles these: handled here, the frame
+            // is looked at the moment it is done, before anything else queued runs.
+            const bool handled = object->event(event);
+            if (unpainted().isEmpty()) {
+                complete();
             }
+            return handled;
         }
         return false;
     }
@@ -113,7 +115,6 @@ private:
     QWidget* window;
     bool profile;
     QSet<QObject*> painted;
-    bool checkPending = false;
     bool done = false;
 };
 
