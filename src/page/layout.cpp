@@ -89,7 +89,7 @@ InfoDialog buildInfoDialog(const QString& text)
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(label);
+    setScrollContent(scroll, label);
     scroll->setObjectName(QStringLiteral("dialogScroll"));
     boxLayout->addWidget(scroll);
     layout->addWidget(box, 1);
@@ -241,7 +241,7 @@ ScrollRow::ScrollRow(
     if (mainAxisAlignment & Qt::AlignLeft) {
         layout->addStretch();
     }
-    setWidget(transparentContent(layout));
+    setScrollContent(this, transparentContent(layout));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -270,7 +270,7 @@ ScrollColumn::ScrollColumn(const QList<QWidget*>& children, QMargins padding, QW
         layout->addWidget(child);
     }
     layout->addStretch();
-    setWidget(transparentContent(layout));
+    setScrollContent(this, transparentContent(layout));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -322,6 +322,12 @@ private:
 };
 
 } // namespace
+
+void setScrollContent(QScrollArea* area, QWidget* content)
+{
+    area->setWidget(content);
+    content->setAutoFillBackground(false);
+}
 
 void selectableOnDemand(QLabel* label, Qt::TextInteractionFlags flags)
 {

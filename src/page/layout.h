@@ -81,6 +81,10 @@ struct FullWidthTrackShape {
         bool isEnabled = true, bool isDiscrete = false);
 };
 
+// Puts content into a scroll area so that it shows what lies under the area (a scroll area paints its
+// content's background otherwise).
+void setScrollContent(QScrollArea* area, QWidget* content);
+
 // Makes the label's text selectable with the given flags from the moment the pointer first reaches it
 // (a click gives it the focus then, as it would a selectable label). A selectable label carries a whole text
 // document, which most labels of a screen never need; until then it is drawn as plain text, which looks the

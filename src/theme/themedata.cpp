@@ -165,7 +165,6 @@ QToolButton { border: none; border-radius: 16px; padding: 4px; background: trans
 QToolButton:hover { background: {primaryContainer}; }
 QComboBox { border: 1px solid {outlineVariant}; border-radius: 6px; padding: 4px 8px; background: {surface}; }
 QScrollArea { background: transparent; border: none; }
-QScrollArea > QWidget > QWidget { background: transparent; }
 QToolTip { color: {surface}; background: {onSurface}; border: none; padding: 4px; }
 QMenu { background: {surface}; border: 1px solid {outlineVariant}; }
 QMenu::item:selected { background: {primaryContainer}; }

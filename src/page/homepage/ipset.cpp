@@ -251,7 +251,7 @@ IpColeection::IpColeection(QWidget* parent)
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(0);
     m_list->addStretch();
-    scroll->setWidget(content);
+    setScrollContent(scroll, content);
     layout->addWidget(scroll);
     layout->addStretch();
 

@@ -107,7 +107,7 @@ void NetCardinfoWindow::refresh()
         old->deleteLater();
     }
     m_body = buildBody();
-    m_scroll->setWidget(m_body);
+    setScrollContent(m_scroll, m_body);
 }
 
 void NetCardinfoWindow::choose(int entry)

@@ -170,7 +170,7 @@ TodoListWindow::TodoListWindow(QWidget* parent)
     m_lines->setContentsMargins(0, 0, 0, 0);
     m_lines->setSpacing(0);
     m_lines->addStretch();
-    scroll->setWidget(lines);
+    setScrollContent(scroll, lines);
     cardLayout->addWidget(scroll);
     listLayout->addWidget(card);
     m_stack->addWidget(m_listPage);
