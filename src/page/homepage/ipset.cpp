@@ -26,6 +26,8 @@ namespace {
 
 const QString formError = QStringLiteral("配置填写出错,请检查配置!");
 constexpr int fieldWidth = 200;
+// The line under a field for its message.
+constexpr int messageHeight = 16;
 
 QToolButton* iconButton(const QString& name, const QString& icon, const QString& tip, int size = 20)
 {
@@ -81,7 +83,7 @@ IpV4SetForm::IpV4SetForm(QWidget* parent)
         { &m_dns1, "dns1Field", QStringLiteral("首选DNS:") },
         { &m_dns2, "dns2Field", QStringLiteral("备用DNS:") },
     };
-    auto* grid = new QGridLayout;
+    auto* grid = m_grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(0);
     // Digits and dots only, at most 15 of them: the longest dotted IPv4 address.
@@ -91,9 +93,7 @@ IpV4SetForm::IpV4SetForm(QWidget* parent)
         field.edit = new QLineEdit;
         field.edit->setObjectName(QLatin1String(row.name));
         field.edit->setFixedWidth(fieldWidth);
-        field.message = new FieldMessage(16);
-        field.message->setObjectName(QLatin1String(row.name).chopped(5) + QStringLiteral("Error"));
-        field.message->setIndent(4);
+        field.messageName = QLatin1String(row.name).chopped(5) + QStringLiteral("Error");
         if (&field != &m_name) {
             field.edit->setMaxLength(15);
             field.edit->setValidator(new QRegularExpressionValidator(addressCharacters, field.edit));
@@ -107,7 +107,8 @@ IpV4SetForm::IpV4SetForm(QWidget* parent)
         auto* label = new TextLabel(row.label);
         grid->addWidget(label, at, 0);
         grid->addWidget(field.edit, at, 1);
-        grid->addWidget(field.message, at + 1, 1);
+        field.messageRow = at + 1;
+        grid->addItem(new QSpacerItem(0, messageHeight, QSizePolicy::Minimum, QSizePolicy::Fixed), at + 1, 1);
     }
     column->addLayout(grid);
 
@@ -169,8 +170,24 @@ bool IpV4SetForm::check(Field& field)
     } else if (!isIPv4Address(text)) {
         message = field.formatMessage;
     }
-    field.message->setText(message);
+    showMessage(field, message);
     return message.isEmpty();
+}
+
+void IpV4SetForm::showMessage(Field& field, const QString& message)
+{
+    if (!field.message) {
+        if (message.isEmpty()) {
+            return;
+        }
+        delete m_grid->takeAt(m_grid->indexOf(m_grid->itemAtPosition(field.messageRow, 1)));
+        field.message = new FieldMessage(messageHeight, this);
+        field.message->setObjectName(field.messageName);
+        field.message->setIndent(4);
+        m_grid->addWidget(field.message, field.messageRow, 1);
+        field.message->show();
+    }
+    field.message->setText(message);
 }
 
 bool IpV4SetForm::validate()

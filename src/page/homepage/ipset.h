@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class IpDataController;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -20,7 +21,10 @@ public:
 private:
     struct Field {
         QLineEdit* edit = nullptr;
+        // Made when the field first has something to say; until then an empty line keeps its place.
         QLabel* message = nullptr;
+        QString messageName;
+        int messageRow = 0;
         // Empty for a field that may be empty (then any text must be an address); none for the name.
         QString emptyMessage;
         QString formatMessage;
@@ -29,12 +33,14 @@ private:
 
     void refill();
     bool check(Field& field);
+    void showMessage(Field& field, const QString& message);
     void clearAll();
     void applyDhcp();
     void applyStatic();
     void saveFavourite();
 
     IpDataController* m_controller;
+    QGridLayout* m_grid = nullptr;
     Field m_name;
     Field m_ip;
     Field m_mask;
