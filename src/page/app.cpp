@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QVBoxLayout>
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
@@ -20,14 +19,10 @@ MainWindow::MainWindow(QWidget* parent)
     // Frameless from the start: changing window flags later re-parents the window, which restyles
     // every widget in it. prepare() asks for it again in its place, which then changes nothing.
     setWindowFlag(Qt::FramelessWindowHint, true);
-    auto* host = new QWidget(this);
-    host->setObjectName(QStringLiteral("windowHost"));
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    setCentralWidget(host);
-    Router::instance().setHost(host);
-    m_tabPage = new TabPage(host);
-    layout->addWidget(m_tabPage);
+    // The tab page fills the window and is the host the pages and dialogs are laid over.
+    m_tabPage = new TabPage(this);
+    setCentralWidget(m_tabPage);
+    Router::instance().setHost(m_tabPage);
 }
 
 void MainWindow::prepare()
