@@ -15,7 +15,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
-#include <QStackedWidget>
+#include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -121,21 +121,22 @@ TodoListWindow::TodoListWindow(QWidget* parent)
     outer->setContentsMargins(0, 10, 10, 10);
     // Built top-down, each widget made in its parent: a filled widget moved into a parent is restyled
     // again.
-    m_stack = new QStackedWidget(this);
-    outer->addWidget(m_stack);
+    // The three states in one place, one shown at a time; a layout rather than a widget of its own.
+    m_stack = new QStackedLayout;
+    outer->addLayout(m_stack);
 
-    m_loading = new QWidget(m_stack);
+    m_loading = new QWidget(this);
     auto* loadingLayout = new QVBoxLayout(m_loading);
     loadingLayout->addWidget(new BusyIndicator(m_loading), 0, Qt::AlignCenter);
     m_stack->addWidget(m_loading);
 
-    m_error = new QLabel(m_stack);
+    m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("todoError"));
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setWordWrap(true);
     m_stack->addWidget(m_error);
 
-    m_listPage = new QWidget(m_stack);
+    m_listPage = new QWidget(this);
     auto* listLayout = new QVBoxLayout(m_listPage);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(8);

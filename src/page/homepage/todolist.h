@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class QLabel;
-class QStackedWidget;
+class QStackedLayout;
 class QVBoxLayout;
 
 // The notepad on the quick-start tab: the notes of "todolist" by title, an add button, and per note
@@ -25,7 +25,7 @@ private:
     void askDelete(QVariant id);
     void showRows(const QList<Row>& rows);
 
-    QStackedWidget* m_stack;
+    QStackedLayout* m_stack;
     QWidget* m_loading;
     QLabel* m_error;
     QWidget* m_listPage;
