@@ -334,12 +334,72 @@ void selectableOnDemand(QLabel* label, Qt::TextInteractionFlags flags)
     new SelectOnDemand(label, flags);
 }
 
-TextLabel::TextLabel(const QString& text, QWidget* parent)
-    : QWidget(parent)
-    , m_text(text)
+StaticLine::StaticLine(const QString& text)
+    : m_text(text)
 {
     m_text.setTextFormat(Qt::PlainText);
     m_text.setPerformanceHint(QStaticText::AggressiveCaching);
+}
+
+void StaticLine::prepare(const QFont& font) const
+{
+    if (!m_prepared || font != m_font) {
+        m_text.prepare(QTransform(), font);
+        m_font = font;
+        m_prepared = true;
+    }
+}
+
+QSize StaticLine::size(const QFont& font) const
+{
+    prepare(font);
+    const QSizeF size = m_text.size();
+    return { qCeil(size.width()), qMax(qCeil(size.height()), QFontMetrics(font).height()) };
+}
+
+void StaticLine::draw(QPainter& painter, const QRect& area, Qt::Alignment alignment, const QFont& font,
+    const QColor& color) const
+{
+    prepare(font);
+    painter.setFont(font);
+    painter.setPen(color);
+    const QSizeF size = m_text.size();
+    const qreal x
+        = alignment & Qt::AlignHCenter ? area.left() + (area.width() - size.width()) / 2 : area.left();
+    painter.drawStaticText(QPointF(x, area.top() + (area.height() - size.height()) / 2), m_text);
+}
+
+TextItem::TextItem(QWidget* owner, const QString& text, int width)
+    : m_owner(owner)
+    , m_line(text)
+    , m_width(width)
+{
+}
+
+QSize TextItem::sizeHint() const
+{
+    const QSize size = m_line.size(m_owner->font());
+    return { m_width >= 0 ? m_width : size.width(), size.height() };
+}
+
+void TextItem::draw(QPainter& painter) const
+{
+    m_line.draw(
+        painter, m_geometry, Qt::AlignLeft, m_owner->font(), m_owner->palette().color(QPalette::WindowText));
+}
+
+void drawTextItems(QWidget* owner, const QList<TextItem*>& items)
+{
+    QPainter painter(owner);
+    for (const TextItem* item : items) {
+        item->draw(painter);
+    }
+}
+
+TextLabel::TextLabel(const QString& text, QWidget* parent)
+    : QWidget(parent)
+    , m_line(text)
+{
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setAccessibleName(text);
 }
@@ -350,39 +410,20 @@ void TextLabel::setAlignment(Qt::Alignment alignment)
     update();
 }
 
-void TextLabel::prepare() const
-{
-    if (!m_prepared) {
-        m_text.prepare(QTransform(), font());
-        m_prepared = true;
-    }
-}
-
 QSize TextLabel::sizeHint() const
 {
-    prepare();
-    const QSizeF size = m_text.size();
-    return QSize(qCeil(size.width()), qMax(qCeil(size.height()), fontMetrics().height()))
-        .grownBy(contentsMargins());
+    return m_line.size(font()).grownBy(contentsMargins());
 }
 
 void TextLabel::paintEvent(QPaintEvent*)
 {
-    prepare();
     QPainter painter(this);
-    painter.setFont(font());
-    painter.setPen(palette().color(foregroundRole()));
-    const QRect area = contentsRect();
-    const QSizeF size = m_text.size();
-    const qreal x
-        = m_alignment & Qt::AlignHCenter ? area.left() + (area.width() - size.width()) / 2 : area.left();
-    painter.drawStaticText(QPointF(x, area.top() + (area.height() - size.height()) / 2), m_text);
+    m_line.draw(painter, contentsRect(), m_alignment, font(), palette().color(foregroundRole()));
 }
 
 void TextLabel::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        m_prepared = false;
         updateGeometry();
     }
     QWidget::changeEvent(event);

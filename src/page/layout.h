@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QLabel>
+#include <QLayoutItem>
 #include <QMargins>
+#include <QPainter>
 #include <QRectF>
 #include <QScrollArea>
 #include <QStaticText>
@@ -91,12 +93,55 @@ void setScrollContent(QScrollArea* area, QWidget* content);
 // same.
 void selectableOnDemand(QLabel* label, Qt::TextInteractionFlags flags);
 
-// One line of fixed text, laid out once and drawn from that layout.
+// One line of fixed text, laid out once per font and drawn from that layout.
+class StaticLine {
+public:
+    explicit StaticLine(const QString& text);
+    QString text() const { return m_text.text(); }
+    // At least a line of the font high.
+    QSize size(const QFont& font) const;
+    // Left or centred across the area, always centred in its height.
+    void draw(QPainter& painter, const QRect& area, Qt::Alignment alignment, const QFont& font,
+        const QColor& color) const;
+
+private:
+    void prepare(const QFont& font) const;
+    mutable QStaticText m_text;
+    mutable QFont m_font;
+    mutable bool m_prepared = false;
+};
+
+// A fixed text that stands in a layout without being a widget: the widget that owns the layout draws
+// it (drawTextItems in its paint event). A screen with many such texts spares a widget for each.
+class TextItem : public QLayoutItem {
+public:
+    TextItem(QWidget* owner, const QString& text, int width = -1);
+    QString text() const { return m_line.text(); }
+    QSize sizeHint() const override;
+    QSize minimumSize() const override { return sizeHint(); }
+    QSize maximumSize() const override { return sizeHint(); }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool isEmpty() const override { return false; }
+    QRect geometry() const override { return m_geometry; }
+    void setGeometry(const QRect& rect) override { m_geometry = rect; }
+    void draw(QPainter& painter) const;
+
+private:
+    QWidget* m_owner;
+    StaticLine m_line;
+    int m_width;
+    QRect m_geometry;
+};
+
+// Draws the given text items of a widget, in its text colour.
+void drawTextItems(QWidget* owner, const QList<TextItem*>& items);
+
+// One line of fixed text as a widget of its own.
 class TextLabel : public QWidget {
     Q_OBJECT
 public:
     explicit TextLabel(const QString& text, QWidget* parent = nullptr);
-    QString text() const { return m_text.text(); }
+    QString text() const { return m_line.text(); }
     // Left or centred across the label, always centred in its height.
     void setAlignment(Qt::Alignment alignment);
     QSize sizeHint() const override;
@@ -107,9 +152,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void prepare() const;
-    mutable QStaticText m_text;
-    mutable bool m_prepared = false;
+    StaticLine m_line;
     Qt::Alignment m_alignment = Qt::AlignLeft;
 };
 

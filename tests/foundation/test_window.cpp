@@ -8,8 +8,10 @@
 #include "tools/registry.h"
 
 #include <QDir>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
@@ -176,6 +178,36 @@ TEST(TextLabelTest, SizeFollowsTheTextAndTheFont)
     label.setFont(font);
     EXPECT_GE(label.sizeHint().width(), 2 * small.width() - 2);
     EXPECT_EQ(label.accessibleName(), label.text());
+}
+
+// A fixed text standing in a layout is measured in its owner's font and drawn by the owner.
+TEST(TextLabelTest, TextItemIsMeasuredAndDrawnByItsOwner)
+{
+    QWidget owner;
+    QFont font = owner.font();
+    font.setPixelSize(14);
+    owner.setFont(font);
+    auto* row = new QHBoxLayout(&owner);
+    auto* natural = new TextItem(&owner, QStringLiteral("设备名称:"));
+    auto* fixed = new TextItem(&owner, QStringLiteral("IP地址:"), 80);
+    row->addItem(natural);
+    row->addItem(fixed);
+    EXPECT_GE(natural->sizeHint().width(), QFontMetrics(font).horizontalAdvance(natural->text()));
+    EXPECT_EQ(fixed->sizeHint().width(), 80);
+    owner.resize(300, 40);
+    row->activate();
+    QImage image(owner.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    natural->draw(painter);
+    painter.end();
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = natural->geometry().left(); x <= natural->geometry().right(); ++x) {
+            inked += image.pixel(x, y) != qRgb(255, 255, 255);
+        }
+    }
+    EXPECT_GT(inked, 20);
 }
 
 TEST(FullWidthTrackShapeTest, SpansTheWholeBox)

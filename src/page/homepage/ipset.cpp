@@ -104,8 +104,9 @@ IpV4SetForm::IpV4SetForm(QWidget* parent)
         }
         // The message sits under its field, the label beside the field.
         const int at = 2 * int(&row - rows);
-        auto* label = new TextLabel(row.label);
-        grid->addWidget(label, at, 0);
+        auto* label = new TextItem(this, row.label);
+        m_texts.append(label);
+        grid->addItem(label, at, 0);
         grid->addWidget(field.edit, at, 1);
         field.messageRow = at + 1;
         grid->addItem(new QSpacerItem(0, messageHeight, QSizePolicy::Minimum, QSizePolicy::Fixed), at + 1, 1);
@@ -159,6 +160,11 @@ void IpV4SetForm::refill()
             check(*field);
         }
     }
+}
+
+void IpV4SetForm::paintEvent(QPaintEvent*)
+{
+    drawTextItems(this, m_texts);
 }
 
 bool IpV4SetForm::check(Field& field)

@@ -4,6 +4,7 @@
 
 class IpDataController;
 class QGridLayout;
+class TextItem;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -17,6 +18,9 @@ public:
 
     // Runs every check, shows their messages, and says whether all passed.
     bool validate();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     struct Field {
@@ -41,6 +45,7 @@ private:
 
     IpDataController* m_controller;
     QGridLayout* m_grid = nullptr;
+    QList<TextItem*> m_texts; // the field names, drawn by the form
     Field m_name;
     Field m_ip;
     Field m_mask;

@@ -46,19 +46,30 @@ public:
         rows->addSpacing(1);
         m_lines.append(rows->itemAt(rows->count() - 1));
     }
+    // A fixed text of the body, drawn by it.
+    void addText(QBoxLayout* row, const QString& text, int width = -1)
+    {
+        auto* item = new TextItem(this, text, width);
+        row->addItem(item);
+        m_texts.append(item);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter painter(this);
-        for (const QLayoutItem* line : std::as_const(m_lines)) {
-            const QRect at = line->geometry();
-            painter.fillRect(QRect(at.left(), at.top(), at.width(), 1), themeColors().outlineVariant);
+        {
+            QPainter painter(this);
+            for (const QLayoutItem* line : std::as_const(m_lines)) {
+                const QRect at = line->geometry();
+                painter.fillRect(QRect(at.left(), at.top(), at.width(), 1), themeColors().outlineVariant);
+            }
         }
+        drawTextItems(this, m_texts);
     }
 
 private:
     QList<QLayoutItem*> m_lines;
+    QList<TextItem*> m_texts;
 };
 
 } // namespace
@@ -141,7 +152,7 @@ QWidget* NetCardinfoWindow::buildBody()
     auto* top = new QHBoxLayout;
     rows->addLayout(top);
     top->setSpacing(6);
-    top->addWidget(new TextLabel(QStringLiteral("选择网卡"), body));
+    body->addText(top, QStringLiteral("选择网卡"));
     auto* icon = new QLabel(body);
     icon->setObjectName(QStringLiteral("cardStatusIcon"));
     icon->setPixmap(materialPixmap(QStringLiteral("circle"), 18, mark, devicePixelRatio()));
@@ -188,9 +199,7 @@ QWidget* NetCardinfoWindow::buildBody()
         body->addLine(rows);
         auto* row = new QHBoxLayout;
         rows->addLayout(row);
-        auto* name = new TextLabel(label, body);
-        name->setFixedWidth(80);
-        row->addWidget(name);
+        body->addText(row, label, 80);
         const QString value = chosen.value(key);
         row->addWidget(valueLabel(key == QLatin1String("description") ? new ElidedLabel(value, body)
                                                                       : new QLabel(value, body),
