@@ -1,5 +1,6 @@
 #include "page/route.h"
 
+#include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QEvent>
 #include <QVBoxLayout>
@@ -8,6 +9,21 @@ Layer::Layer(QWidget* host)
     : QWidget(host)
 {
     setAttribute(Qt::WA_StyledBackground);
+}
+
+bool Layer::focusNextPrevChild(bool next)
+{
+    QWidget* current = QApplication::focusWidget();
+    QWidget* start = current && isAncestorOf(current) ? current : this;
+    for (QWidget* w = next ? start->nextInFocusChain() : start->previousInFocusChain(); w != start;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    // Nothing else on the layer takes the focus: it stays where it is.
+    return true;
 }
 
 Router& Router::instance()
@@ -60,6 +76,7 @@ void Router::pushLayer(Layer* layer)
     }
     layer->setParent(m_host);
     layer->setGeometry(m_host->rect());
+    layer->returnFocus = QApplication::focusWidget();
     m_layers.append(layer);
     layer->show();
     layer->raise();
@@ -73,7 +90,11 @@ void Router::back()
         if (!layer) {
             continue;
         }
+        const QPointer<QWidget> returnFocus = layer->returnFocus;
         layer->hide();
+        if (returnFocus && returnFocus->isVisible()) {
+            returnFocus->setFocus(Qt::OtherFocusReason);
+        }
         Q_EMIT layer->closed();
         if (layer) {
             layer->deleteLater();

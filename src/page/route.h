@@ -11,13 +11,20 @@
 #include <functional>
 
 // A page or dialog laid over the main page. It covers the whole host and is closed by the router.
+// While it is on top, the keyboard stays on it as the mouse does: Tab cycles through its own widgets.
 class Layer : public QWidget {
     Q_OBJECT
 public:
     explicit Layer(QWidget* host);
 
+    // Where the focus goes back to when the layer closes.
+    QPointer<QWidget> returnFocus;
+
 Q_SIGNALS:
     void closed();
+
+protected:
+    bool focusNextPrevChild(bool next) override;
 };
 
 // Named pages pushed over the main page, and the stack of pages and dialogs above it.

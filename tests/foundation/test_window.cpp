@@ -120,6 +120,32 @@ TEST_F(DialogTest, ClickOnBarrierClosesLikeOk)
     EXPECT_EQ(Router::instance().depth(), 0);
 }
 
+// While a dialog is open the keyboard stays on it, as the mouse does; closing it gives the focus back.
+TEST_F(DialogTest, KeyboardStaysOnTheTopmostLayer)
+{
+    auto* below = new QLineEdit(&host);
+    below->show();
+    host.activateWindow();
+    below->setFocus();
+    ASSERT_TRUE(waitUntil([&]() { return below->hasFocus(); }));
+
+    confirmDeleteDialog(&host, []() {});
+    Layer* dialog = Router::instance().top();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(below->hasFocus());
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), i % 2 ? Qt::Key_Backtab : Qt::Key_Tab);
+        EXPECT_TRUE(
+            dialog->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == dialog)
+            << i;
+    }
+    QTest::keyClicks(QApplication::focusWidget(), "abc");
+    EXPECT_EQ(below->text(), "");
+
+    Router::instance().back();
+    EXPECT_TRUE(below->hasFocus());
+}
+
 TEST_F(DialogTest, DeleteConfirmation)
 {
     int confirmed = 0;
