@@ -4,7 +4,6 @@
 // usage: iconbake FONT.ttf LIST.txt OUT.inc
 // LIST holds lines "name size"; '#' starts a comment. Each icon is drawn at pixel ratios 1 and 2.
 #include "theme/iconmask.h"
-#include "theme/icons.h"
 
 #include <QFile>
 #include <QFileInfo>

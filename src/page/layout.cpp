@@ -388,9 +388,8 @@ void TextItem::draw(QPainter& painter) const
         painter, m_geometry, Qt::AlignLeft, m_owner->font(), m_owner->palette().color(QPalette::WindowText));
 }
 
-void drawTextItems(QWidget* owner, const QList<TextItem*>& items)
+void drawTextItems(QPainter& painter, const QList<TextItem*>& items)
 {
-    QPainter painter(owner);
     for (const TextItem* item : items) {
         item->draw(painter);
     }

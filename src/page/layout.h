@@ -133,8 +133,8 @@ private:
     QRect m_geometry;
 };
 
-// Draws the given text items of a widget, in its text colour.
-void drawTextItems(QWidget* owner, const QList<TextItem*>& items);
+// Draws text items, each in its owner's text colour.
+void drawTextItems(QPainter& painter, const QList<TextItem*>& items);
 
 // One line of fixed text as a widget of its own.
 class TextLabel : public QWidget {

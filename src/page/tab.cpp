@@ -46,6 +46,8 @@ TabStrip::TabStrip(QWidget* parent)
 
 QSize TabStrip::tabSizeHint(int index) const
 {
+    // Measured in the font the style sheet gives the tabs, whenever the bar is first asked.
+    ensurePolished();
     // Keyed by the text the bar holds at the moment: it swaps in a shortened text to measure a minimum.
     const QString text = tabText(index);
     auto it = m_sizes.constFind(text);
@@ -196,8 +198,6 @@ TabPage::TabPage(QWidget* parent)
             [config](QWidget* parent) -> QWidget* { return new AboutPage(config, parent); } },
     };
     const QColor onPrimary = themeColors().onPrimary;
-    // Polished first, so that the tabs are measured in the font the style sheet gives them.
-    _tabController->ensurePolished();
     for (const Tab& tab : tabs) {
         _tabController->addTab(
             materialIcon(QString::fromLatin1(tab.icon), 18, onPrimary), QString::fromUtf8(tab.text));

@@ -1,7 +1,5 @@
 #include "theme/iconmask.h"
 
-#include "theme/icons.h"
-
 #include <QGlyphRun>
 #include <QPainter>
 

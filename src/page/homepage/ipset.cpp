@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -93,7 +94,6 @@ IpV4SetForm::IpV4SetForm(QWidget* parent)
         field.edit = new QLineEdit;
         field.edit->setObjectName(QLatin1String(row.name));
         field.edit->setFixedWidth(fieldWidth);
-        field.messageName = QLatin1String(row.name).chopped(5) + QStringLiteral("Error");
         if (&field != &m_name) {
             field.edit->setMaxLength(15);
             field.edit->setValidator(new QRegularExpressionValidator(addressCharacters, field.edit));
@@ -108,7 +108,6 @@ IpV4SetForm::IpV4SetForm(QWidget* parent)
         m_texts.append(label);
         grid->addItem(label, at, 0);
         grid->addWidget(field.edit, at, 1);
-        field.messageRow = at + 1;
         grid->addItem(new QSpacerItem(0, messageHeight, QSizePolicy::Minimum, QSizePolicy::Fixed), at + 1, 1);
     }
     column->addLayout(grid);
@@ -164,7 +163,8 @@ void IpV4SetForm::refill()
 
 void IpV4SetForm::paintEvent(QPaintEvent*)
 {
-    drawTextItems(this, m_texts);
+    QPainter painter(this);
+    drawTextItems(painter, m_texts);
 }
 
 bool IpV4SetForm::check(Field& field)
@@ -186,11 +186,14 @@ void IpV4SetForm::showMessage(Field& field, const QString& message)
         if (message.isEmpty()) {
             return;
         }
-        delete m_grid->takeAt(m_grid->indexOf(m_grid->itemAtPosition(field.messageRow, 1)));
+        // The line under the field ("ipField" → "ipError") takes the place of its spacer.
+        int row = 0, column = 0, rows = 0, columns = 0;
+        m_grid->getItemPosition(m_grid->indexOf(field.edit), &row, &column, &rows, &columns);
+        delete m_grid->takeAt(m_grid->indexOf(m_grid->itemAtPosition(row + 1, column)));
         field.message = new FieldMessage(messageHeight, this);
-        field.message->setObjectName(field.messageName);
+        field.message->setObjectName(field.edit->objectName().chopped(5) + QStringLiteral("Error"));
         field.message->setIndent(4);
-        m_grid->addWidget(field.message, field.messageRow, 1);
+        m_grid->addWidget(field.message, row + 1, column);
         field.message->show();
     }
     field.message->setText(message);

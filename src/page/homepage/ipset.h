@@ -27,8 +27,6 @@ private:
         QLineEdit* edit = nullptr;
         // Made when the field first has something to say; until then an empty line keeps its place.
         QLabel* message = nullptr;
-        QString messageName;
-        int messageRow = 0;
         // Empty for a field that may be empty (then any text must be an address); none for the name.
         QString emptyMessage;
         QString formatMessage;

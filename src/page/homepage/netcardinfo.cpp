@@ -57,14 +57,12 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        {
-            QPainter painter(this);
-            for (const QLayoutItem* line : std::as_const(m_lines)) {
-                const QRect at = line->geometry();
-                painter.fillRect(QRect(at.left(), at.top(), at.width(), 1), themeColors().outlineVariant);
-            }
+        QPainter painter(this);
+        for (const QLayoutItem* line : std::as_const(m_lines)) {
+            const QRect at = line->geometry();
+            painter.fillRect(QRect(at.left(), at.top(), at.width(), 1), themeColors().outlineVariant);
         }
-        drawTextItems(this, m_texts);
+        drawTextItems(painter, m_texts);
     }
 
 private:
@@ -103,7 +101,7 @@ void NetCardinfoWindow::showEvent(QShowEvent* event)
         m_shown = true;
         startDetached(m_controller->initDate(), "card list read");
         // A read that failed or has not ended yet leaves the controller's cards as they were.
-        if (!m_body) {
+        if (!m_scroll->widget()) {
             refresh();
         }
     }
@@ -117,8 +115,7 @@ void NetCardinfoWindow::refresh()
         old->hide();
         old->deleteLater();
     }
-    m_body = buildBody();
-    setScrollContent(m_scroll, m_body);
+    setScrollContent(m_scroll, buildBody());
 }
 
 void NetCardinfoWindow::choose(int entry)

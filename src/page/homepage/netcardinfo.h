@@ -21,6 +21,5 @@ private:
 
     IpDataController* m_controller;
     QScrollArea* m_scroll = nullptr;
-    QWidget* m_body = nullptr;
     bool m_shown = false;
 };
