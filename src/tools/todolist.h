@@ -11,7 +11,7 @@ struct Todolist {
 
     QVariant id; // null until the note is stored
     QString title = QStringLiteral("新建项目");
-    // The body as a Delta (see page/homepage/deltaconvert.h); "\n" here is JSON's escape, two characters.
+    // The body as a Delta (see tools/notes/deltaconvert.h); "\n" here is JSON's escape, two characters.
     QString data = QStringLiteral(R"([{"insert":"重要数据,记得备份..\n"}])");
 
     // The row to store: back1 and back2 are left out, so they stay null.

@@ -1,4 +1,4 @@
-#include "page/homepage/deltaconvert.h"
+#include "tools/notes/deltaconvert.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

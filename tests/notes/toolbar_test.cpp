@@ -1,5 +1,5 @@
 #include "notesfixture.h"
-#include "page/homepage/deltaconvert.h"
+#include "tools/notes/deltaconvert.h"
 #include "page/homepage/noteeditor.h"
 #include "page/homepage/todoedit.h"
 

@@ -1,6 +1,6 @@
 #include "page/homepage/noteeditor.h"
 
-#include "page/homepage/deltaconvert.h"
+#include "tools/notes/deltaconvert.h"
 #include "theme/themedata.h"
 
 #include <QAbstractTextDocumentLayout>
