@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QTimer>
 
 #include <QCoro/QCoroNetworkReply>
 
@@ -33,10 +34,28 @@ QString updateUrl()
     return host.isEmpty() ? QString() : QStringLiteral("https://") + host + QStringLiteral("/vnk.json");
 }
 
+namespace {
+
+QString cutForNotice(const QString& text)
+{
+    if (text.size() <= maxNoticeTextLength) {
+        return text;
+    }
+    qsizetype end = maxNoticeTextLength;
+    // Never split a surrogate pair.
+    if (text.at(end - 1).isHighSurrogate()) {
+        --end;
+    }
+    return text.left(end) + QStringLiteral("…");
+}
+
+} // namespace
+
 QString newVersionNotice(double version, const QString& description, const QString& url1, const QString& url2)
 {
     return QStringLiteral("发现新版本:V") + versionText(version) + QStringLiteral("\n  更新内容：\n")
-        + description + QStringLiteral("\n\n  发布地址:\n") + url1 + QStringLiteral("\n") + url2;
+        + cutForNotice(description) + QStringLiteral("\n\n  发布地址:\n") + cutForNotice(url1)
+        + QStringLiteral("\n") + cutForNotice(url2);
 }
 
 namespace {
@@ -140,7 +159,8 @@ QCoro::Task<void> getVersion(Context context)
     return getVersion(context, updateUrl(), {});
 }
 
-QCoro::Task<void> getVersion(Context context, QString url, QList<QSslCertificate> extraCaCertificates)
+QCoro::Task<void> getVersion(Context context, QString url, QList<QSslCertificate> extraCaCertificates,
+    std::chrono::milliseconds deadline)
 {
     ConfigController* config = Registry::put<ConfigController>(ConfigController::tag);
     QPointer<ConfigController> guard(config);
@@ -155,9 +175,23 @@ QCoro::Task<void> getVersion(Context context, QString url, QList<QSslCertificate
             request.setSslConfiguration(ssl);
         }
         std::unique_ptr<QNetworkReply> reply(manager->get(request));
-        co_await reply.get();
+        QNetworkReply* r = reply.get();
+        // An answer that is too large or too slow is abandoned; the abort ends it as a failure.
+        QObject::connect(r, &QNetworkReply::downloadProgress, r, [r](qint64 received, qint64 total) {
+            if (received > maxVersionDocumentSize || total > maxVersionDocumentSize) {
+                r->abort();
+            }
+        });
+        QObject::connect(r, &QNetworkReply::readyRead, r, [r]() {
+            if (r->bytesAvailable() > maxVersionDocumentSize) {
+                r->abort();
+            }
+        });
+        QTimer::singleShot(deadline, r, [r]() { r->abort(); });
+        co_await r;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (guard && reply->error() == QNetworkReply::NoError && status == 200) {
+        if (guard && reply->error() == QNetworkReply::NoError && status == 200
+            && reply->bytesAvailable() <= maxVersionDocumentSize) {
             try {
                 applyDocument(config, reply->readAll());
             } catch (const VersionFormatError&) {

@@ -8,6 +8,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
+
 // The program's own version.
 inline constexpr double programVersion = 0.37;
 
@@ -18,6 +20,16 @@ QString versionText(double version);
 // built; empty when none was chosen, and then no check is made.
 QString updateUrl();
 
+// A version document is a few hundred bytes; an answer larger than this is abandoned unread.
+inline constexpr qint64 maxVersionDocumentSize = 64 * 1024;
+
+// The check gives up on an answer that has not ended by then, however steadily it trickles in.
+inline constexpr std::chrono::milliseconds versionCheckDeadline { 30000 };
+
+// The notice shows at most this many characters of each announced text; longer ones are cut and end
+// with "…", so a wordy or hostile document cannot stall the window that lays the notice out.
+inline constexpr qsizetype maxNoticeTextLength = 2000;
+
 // The text of the new-version notice.
 QString newVersionNotice(
     double version, const QString& description, const QString& url1, const QString& url2);
@@ -26,4 +38,5 @@ QString newVersionNotice(
 QCoro::Task<void> getVersion(Context context);
 
 // The same against a chosen address; extra CA certificates are trusted for this request only.
-QCoro::Task<void> getVersion(Context context, QString url, QList<QSslCertificate> extraCaCertificates);
+QCoro::Task<void> getVersion(Context context, QString url, QList<QSslCertificate> extraCaCertificates,
+    std::chrono::milliseconds deadline = versionCheckDeadline);

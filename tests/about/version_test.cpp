@@ -102,6 +102,57 @@ TEST_F(VersionCheckTest, NoAddressOrAPlainOneMakesNoRequest)
     EXPECT_TRUE(notices.isEmpty());
 }
 
+TEST_F(VersionCheckTest, EndlessAnswerIsAbandonedAtTheSizeCap)
+{
+    // Without a cap the check would read all of the server's 64 MB (and, from a real endless server,
+    // grow without bound).
+    constexpr qint64 serverLimit = 64 * 1024 * 1024;
+    server.respondEndless(R"({"version":0.38,"contexts":{"description":")", serverLimit);
+    check();
+    EXPECT_EQ(server.requests(), 1);
+    EXPECT_TRUE(waitUntil([this]() { return server.clientLeft(); }));
+    EXPECT_LT(server.bodyBytesSent(), serverLimit / 4);
+    EXPECT_DOUBLE_EQ(config->latestVersion, 0.0);
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST_F(VersionCheckTest, OversizedDocumentIsIgnoredAndALongOneIsCutInTheNotice)
+{
+    const auto withDescription = [](const QByteArray& text) {
+        return R"({"version":0.38,"contexts":{"description":")" + text
+            + R"(","upgradeurl1":"a","upgradeurl2":"b"}})";
+    };
+    // 1 MB: over the cap, so the check reads nothing of it.
+    server.respond(200, withDescription(QByteArray(1024 * 1024, 'd')));
+    check();
+    EXPECT_DOUBLE_EQ(config->latestVersion, 0.0);
+    EXPECT_TRUE(notices.isEmpty());
+
+    // Under the cap: applied whole, but the notice shows only the beginning; a character outside the
+    // BMP at the cut is not split.
+    restart();
+    const QString longText
+        = QString(maxNoticeTextLength - 1, u'd') + QStringLiteral("😀") + QString(40000, u'e');
+    server.respond(200, withDescription(longText.toUtf8()));
+    check();
+    EXPECT_EQ(config->updateDescription, longText);
+    ASSERT_EQ(notices.size(), 1);
+    const QString expected = QString(maxNoticeTextLength - 1, u'd') + QStringLiteral("…");
+    EXPECT_EQ(notices.first(), newVersionNotice(0.38, expected, "a", "b"));
+    EXPECT_TRUE(
+        notices.first().contains(QStringLiteral("\n  更新内容：\n") + expected + QStringLiteral("\n\n")));
+}
+
+TEST_F(VersionCheckTest, SlowAnswerIsAbandonedAtTheDeadline)
+{
+    // A document trickling in a byte every 50 ms would take over 10 s.
+    server.respondSlowly(document("0.38"), 50);
+    runTask(getVersion(Context(), server.url(), VersionServer::testCa(), std::chrono::milliseconds(500)));
+    EXPECT_TRUE(waitUntil([this]() { return server.clientLeft(); }));
+    EXPECT_DOUBLE_EQ(config->latestVersion, 0.0);
+    EXPECT_TRUE(notices.isEmpty());
+}
+
 TEST(VersionText, ShortestDecimalWithOneDigitAfterThePoint)
 {
     EXPECT_EQ(versionText(0.0), "0.0");

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QTimer>
 
 VersionServer::VersionServer()
 {
@@ -48,8 +49,25 @@ bool VersionServer::listen()
 
 void VersionServer::respond(int status, const QByteArray& body)
 {
+    m_mode = Mode::fixed;
     m_status = status;
     m_body = body;
+}
+
+void VersionServer::respondEndless(const QByteArray& prefix, qint64 limit)
+{
+    m_mode = Mode::endless;
+    m_status = 200;
+    m_body = prefix;
+    m_limit = limit;
+}
+
+void VersionServer::respondSlowly(const QByteArray& body, int intervalMs)
+{
+    m_mode = Mode::slow;
+    m_status = 200;
+    m_body = body;
+    m_interval = intervalMs;
 }
 
 QString VersionServer::url() const
@@ -59,25 +77,89 @@ QString VersionServer::url() const
 
 void VersionServer::serve(QSslSocket* socket)
 {
+    m_sent = 0;
+    m_clientLeft = false;
     auto buffer = std::make_shared<QByteArray>();
-    const auto read = [this, socket, buffer]() {
+    auto answered = std::make_shared<bool>(false);
+    const auto read = [this, socket, buffer, answered]() {
         *buffer += socket->readAll();
-        if (!buffer->contains("\r\n\r\n")) {
+        if (*answered || !buffer->contains("\r\n\r\n")) {
             return;
         }
+        *answered = true;
         ++m_requests;
         const QList<QByteArray> requestLine = buffer->left(buffer->indexOf("\r\n")).split(' ');
         m_lastPath = requestLine.value(1);
-        QByteArray response = "HTTP/1.1 " + QByteArray::number(m_status) + " Test\r\n"
-            + "Content-Type: application/octet-stream\r\n" + "Content-Length: "
-            + QByteArray::number(m_body.size()) + "\r\n" + "Connection: close\r\n\r\n" + m_body;
-        socket->write(response);
-        socket->disconnectFromHost();
+        answer(socket);
     };
     connect(socket, &QSslSocket::readyRead, socket, read);
     connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
     // The request may have come in with the end of the handshake.
     if (socket->bytesAvailable() > 0) {
         read();
+    }
+}
+
+void VersionServer::answer(QSslSocket* socket)
+{
+    const QByteArray status = "HTTP/1.1 " + QByteArray::number(m_status) + " Test\r\n"
+        + "Content-Type: application/octet-stream\r\n";
+    switch (m_mode) {
+    case Mode::fixed:
+        socket->write(status + "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n"
+            + "Connection: close\r\n\r\n" + m_body);
+        m_sent = m_body.size();
+        socket->disconnectFromHost();
+        break;
+    case Mode::endless: {
+        socket->write(status + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+        socket->write(QByteArray::number(m_body.size(), 16) + "\r\n" + m_body + "\r\n");
+        m_sent = m_body.size();
+        connect(
+            socket, &QSslSocket::encryptedBytesWritten, socket, [this, socket]() { streamEndless(socket); });
+        connect(socket, &QSslSocket::disconnected, this, [this]() {
+            if (m_sent < m_limit) {
+                m_clientLeft = true;
+            }
+        });
+        streamEndless(socket);
+        break;
+    }
+    case Mode::slow: {
+        socket->write(status + "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n"
+            + "Connection: close\r\n\r\n");
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [this, socket, timer]() {
+            if (m_sent >= m_body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(m_body.mid(m_sent, 1));
+            ++m_sent;
+        });
+        connect(socket, &QSslSocket::disconnected, this, [this]() {
+            if (m_sent < m_body.size()) {
+                m_clientLeft = true;
+            }
+        });
+        timer->start(m_interval);
+        break;
+    }
+    }
+}
+
+// Keeps a few chunks in flight, so the stream is as fast as the client reads it.
+void VersionServer::streamEndless(QSslSocket* socket)
+{
+    static const QByteArray chunk(16 * 1024, 'x');
+    while (socket->state() == QAbstractSocket::ConnectedState && m_sent < m_limit
+        && socket->bytesToWrite() + socket->encryptedBytesToWrite() < 4 * chunk.size()) {
+        socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+        m_sent += chunk.size();
+    }
+    if (m_sent >= m_limit && socket->state() == QAbstractSocket::ConnectedState) {
+        socket->write("0\r\n\r\n");
+        socket->disconnectFromHost();
     }
 }
