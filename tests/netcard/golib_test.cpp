@@ -1,4 +1,5 @@
 #include "cardtext.h"
+#include "golibfile.h"
 
 #include "testutil.h"
 #include "tools/golib/golibloader.h"
@@ -12,23 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The built library: the staged copy, or the build's own file.
-QString builtLibrary()
-{
-    QStringList candidates;
-#ifdef VARNEK_GOLIB_FILE
-    candidates << QStringLiteral(VARNEK_GOLIB_FILE);
-#endif
-    const QString bin = QCoreApplication::applicationDirPath();
-    candidates << bin + "/../stage/golib/golib.a" << bin + "/../native/golib/libgolib.so";
-    for (const QString& candidate : candidates) {
-        if (QFile::exists(candidate)) {
-            return QFileInfo(candidate).canonicalFilePath();
-        }
-    }
-    return {};
-}
 
 // A working directory of the test's own, made current for the test's length.
 class WorkDirTest : public ::testing::Test {
@@ -44,7 +28,7 @@ protected:
     // Puts the library where the program looks for it; false (the test is skipped) when it is not built.
     bool installLibrary()
     {
-        const QString built = builtLibrary();
+        const QString built = builtGolibFile();
         if (built.isEmpty()) {
             return false;
         }

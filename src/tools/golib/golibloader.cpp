@@ -31,15 +31,17 @@ QString copyCipherResult(const char* result, const char* entryName)
 {
     if (result && static_cast<unsigned char>(result[0]) == errorMark) {
         throw GolibError(QStringLiteral("golib: %1 failed: %2")
-                             .arg(QLatin1String(entryName), QString::fromUtf8(result + 1)));
+                             .arg(QLatin1String(entryName), QString::fromUtf8(result + 1)),
+            GolibError::Reason::Refused);
     }
     return copyResult(result, entryName);
 }
 
 } // namespace
 
-GolibError::GolibError(const QString& message)
+GolibError::GolibError(const QString& message, Reason reason)
     : std::runtime_error(message.toStdString())
+    , m_reason(reason)
 {
 }
 

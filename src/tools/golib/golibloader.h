@@ -9,8 +9,16 @@
 // The library could not be loaded, lacks an entry, or an entry reported an error.
 class GolibError : public std::runtime_error {
 public:
-    explicit GolibError(const QString& message);
+    enum class Reason {
+        Unavailable, // the file or an entry could not be loaded
+        Refused, // the entry ran and reported a failure (e.g. a cipher text that does not decrypt)
+    };
+    explicit GolibError(const QString& message, Reason reason = Reason::Unavailable);
     QString message() const { return QString::fromUtf8(what()); }
+    Reason reason() const { return m_reason; }
+
+private:
+    Reason m_reason;
 };
 
 // The native network library, loaded at run time. The file is opened at the first call of any entry
