@@ -1,5 +1,6 @@
 #include "tools/controllers/terminalcontroller.h"
 
+#include "tools/findserialport.h"
 #include "tools/golib/golibloader.h"
 
 #include <QPointer>
@@ -276,4 +277,10 @@ void TerminalController::startFavourite(Context context, Row row)
         m_launch(context, columnText(row, "protocol"), ip, columnText(row, "port"),
             columnText(row, "username"), password);
     }
+}
+
+void TerminalController::updataSerial()
+{
+    serialPorts = findSerialPort();
+    update({ QStringLiteral("serial") });
 }

@@ -51,9 +51,12 @@ public:
     bool httpSelected = false;
     bool httpsSelected = false;
 
+    // Serial login: the port names last listed, the chosen port ("" when none is) and baud rate.
     QStringList serialPorts;
     QString serialPort;
     QString baudRate = QStringLiteral("9600");
+    // Lists the serial ports again and signals "serial".
+    void updataSerial();
 
     // The protocol chosen in the edit dialog.
     QString selectedProtocol = QStringLiteral("SSH");
