@@ -54,16 +54,33 @@ enum class ReadResult { ok, missing, failed };
 
 ReadResult readKey(const std::string& path, unsigned char* key, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Never through a link, and never waiting: a FIFO or device under the key's name would otherwise
+    // block here for ever, with the key lock held by the caller.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT)
             return ReadResult::missing;
-        error = "cannot open the key file " + path + ": " + std::strerror(errno);
+        error = errno == ELOOP ? "the key file " + path + " is a symbolic link"
+                               : "cannot open the key file " + path + ": " + std::strerror(errno);
         return ReadResult::failed;
     }
     struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "the key file " + path + " is not a regular file";
+        return ReadResult::failed;
+    }
+    // A key others can read is narrowed to its owner; when that is not allowed (another user's file),
+    // it is not used.
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+        const int code = errno;
+        ::close(fd);
+        error = "the key file " + path
+            + " is open to other users and its rights cannot be narrowed: " + std::strerror(code);
+        return ReadResult::failed;
+    }
     std::size_t got = 0;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == off_t(keyMaterialSize);
+    bool ok = st.st_size == off_t(keyMaterialSize);
     while (ok && got < keyMaterialSize) {
         const ssize_t n = ::read(fd, key + got, keyMaterialSize - got);
         if (n < 0 && errno == EINTR)

@@ -81,13 +81,21 @@ enum class ReadResult { ok, missing, failed };
 
 ReadResult readKey(const std::wstring& path, unsigned char* key, std::string& error)
 {
-    const HANDLE file = CreateFileW(
-        path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // The link itself is opened, not what it points to, and only a plain file on disk is read.
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND)
             return ReadResult::missing;
         error = "cannot open the key file " + utf8(path) + ": " + systemError(code);
+        return ReadResult::failed;
+    }
+    BY_HANDLE_FILE_INFORMATION info {};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info)
+        || (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+        CloseHandle(file);
+        error = "the key file " + utf8(path) + " is not a regular file";
         return ReadResult::failed;
     }
     std::string blob(64 * 1024, '\0');

@@ -25,9 +25,14 @@
 #include <aclapi.h>
 #include <dpapi.h>
 #else
+#include <chrono>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <functional>
+#include <future>
 #include <net/if.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -558,6 +563,81 @@ void testCipher(const fs::path& built, const fs::path& root)
     }
 }
 
+#ifndef _WIN32
+// Whether call ends by itself within a few seconds. A call blocked on opening a FIFO is then set free
+// by writers that open and close it, so the test reports the fault instead of hanging.
+bool endsInTime(const std::function<void()>& call, const fs::path& fifo)
+{
+    std::future<void> done = std::async(std::launch::async, call);
+    if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+        return true;
+    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return false;
+}
+
+void testKeyFileKinds(const fs::path& built, const fs::path& root)
+{
+    Deployment source;
+    if (!CHECK(source.make(built, root / "kinds-source")))
+        return;
+    const std::string plain = "kinds";
+    const std::string cipher = source.lib.encryptText(plain);
+    if (!CHECK(!isError(cipher)))
+        return;
+    const fs::path realKey = root / "kinds-real.key";
+    fs::copy_file(source.keyFile(), realKey);
+
+    // Anything but a regular file under the key's name is refused at once, by both entries, and is left
+    // as it is.
+    struct Kind {
+        const char* name;
+        std::function<bool(const fs::path&)> make;
+        fs::file_type type;
+    };
+    const std::vector<Kind> kinds = {
+        { "fifo", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }, fs::file_type::fifo },
+        { "symbolic link to a good key",
+            [&](const fs::path& p) { return ::symlink(realKey.c_str(), p.c_str()) == 0; },
+            fs::file_type::symlink },
+        { "dangling symbolic link",
+            [&](const fs::path& p) { return ::symlink((root / "nowhere").c_str(), p.c_str()) == 0; },
+            fs::file_type::symlink },
+        { "folder", [](const fs::path& p) { return fs::create_directory(p); }, fs::file_type::directory },
+    };
+    for (const Kind& kind : kinds) {
+        Deployment d;
+        if (!CHECK_IN(d.make(built, root / (std::string("kinds-") + kind.name)), kind.name))
+            continue;
+        if (!CHECK_IN(kind.make(d.keyFile()), kind.name))
+            continue;
+        std::string encrypted, decrypted;
+        const bool inTime = endsInTime(
+            [&]() {
+                encrypted = d.lib.encryptText(plain);
+                decrypted = d.lib.decryptText(cipher);
+            },
+            d.keyFile());
+        CHECK_IN(inTime, kind.name);
+        CHECK_IN(isError(encrypted) && isError(decrypted), kind.name);
+        CHECK_IN(fs::symlink_status(d.keyFile()).type() == kind.type, kind.name);
+    }
+
+    // A key others could read is narrowed to its owner and then used.
+    // (Each round loads a module of its own name: a loaded one keeps the key it read.)
+    for (const unsigned rights : { 0644u, 0604u, 0660u }) {
+        fs::permissions(source.keyFile(), fs::perms(rights));
+        Deployment reload;
+        if (CHECK(reload.make(built, source.dir, "golib-" + std::to_string(rights) + ".a")))
+            CHECK(reload.lib.decryptText(cipher) == plain);
+        testKeyRights(source.keyFile());
+    }
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -574,6 +654,9 @@ int main(int argc, char** argv)
             testRanges(plain.lib);
             testCompare(plain.lib);
             testCipher(built, root);
+#ifndef _WIN32
+            testKeyFileKinds(built, root);
+#endif
         }
         testCardFormatting();
     } catch (const std::exception& e) {
