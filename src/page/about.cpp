@@ -1,7 +1,7 @@
 #include "page/about.h"
 
 #include "page/binding.h"
-#include "page/layout.h"
+#include "page/layout/containers.h"
 #include "theme/themedata.h"
 #include "tools/controllers/configcontroller.h"
 #include "tools/tasks.h"

@@ -1,9 +1,7 @@
 #include "page/app.h"
 
-#include "page/homepage/ipset.h"
-#include "page/homepage/netcardinfo.h"
-#include "page/homepage/todoedit.h"
-#include "page/layout.h"
+#include "page/layout/dialogs.h"
+#include "page/layout/router.h"
 #include "page/route.h"
 #include "page/tab.h"
 #include "tools/context.h"
@@ -46,19 +44,6 @@ void MainWindow::prepare()
     setMinimumSize(minimumWindowSize);
 }
 
-void MyApp::registerPages()
-{
-    Router& router = Router::instance();
-    router.registerPage(
-        QStringLiteral("/ipset"), [](const QVariant&) -> QWidget* { return new IpSetWindow; });
-    router.registerPage(
-        QStringLiteral("/netcardinfo"), [](const QVariant&) -> QWidget* { return new NetCardinfoWindow; });
-    router.registerPage(QStringLiteral("/networktestpage"),
-        [](const QVariant&) -> QWidget* { return new NetCardinfoWindow; });
-    router.registerPage(QStringLiteral("/todoedit"),
-        [](const QVariant& note) -> QWidget* { return new TodoEditPage(note.toMap()); });
-}
-
 MyApp::MyApp()
 {
     // Messages from the logic are shown in the shared dialogs.
@@ -66,7 +51,7 @@ MyApp::MyApp()
         [](QObject* page, const QString& message) { showErrDialog(qobject_cast<QWidget*>(page), message); });
     setInfoReporter(
         [](QObject* page, const QString& text) { updateDialog(qobject_cast<QWidget*>(page), text); });
-    registerPages();
+    registerRoutes();
     m_window = std::make_unique<MainWindow>();
     m_window->prepare();
 }

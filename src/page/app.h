@@ -29,8 +29,6 @@ public:
     MyApp();
     MainWindow* window() const { return m_window.get(); }
 
-    static void registerPages();
-
 private:
     std::unique_ptr<MainWindow> m_window;
 };

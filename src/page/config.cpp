@@ -1,7 +1,8 @@
 #include "page/config.h"
 
 #include "page/config/terminalconfig.h"
-#include "page/layout.h"
+#include "page/layout/containers.h"
+#include "page/layout/logo.h"
 
 #include <QHBoxLayout>
 

@@ -3,7 +3,7 @@
 #include "page/homepage/ipset.h"
 #include "page/homepage/netcardinfo.h"
 #include "page/homepage/todolist.h"
-#include "page/layout.h"
+#include "page/layout/containers.h"
 
 #include <QHBoxLayout>
 

@@ -1,6 +1,6 @@
 #include "page/networktest.h"
 
-#include "page/layout.h"
+#include "page/layout/containers.h"
 
 #include <QHBoxLayout>
 

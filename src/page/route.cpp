@@ -1,127 +1,19 @@
 #include "page/route.h"
 
-#include <QApplication>
-#include <QCoro/QCoroSignal>
-#include <QEvent>
-#include <QVBoxLayout>
+#include "page/homepage/ipset.h"
+#include "page/homepage/netcardinfo.h"
+#include "page/homepage/todoedit.h"
+#include "page/layout/router.h"
 
-Layer::Layer(QWidget* host)
-    : QWidget(host)
+void registerRoutes()
 {
-    setAttribute(Qt::WA_StyledBackground);
-}
-
-bool Layer::focusNextPrevChild(bool next)
-{
-    QWidget* current = QApplication::focusWidget();
-    QWidget* start = current && isAncestorOf(current) ? current : this;
-    for (QWidget* w = next ? start->nextInFocusChain() : start->previousInFocusChain(); w != start;
-         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
-        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    // Nothing else on the layer takes the focus: it stays where it is.
-    return true;
-}
-
-Router& Router::instance()
-{
-    static Router router;
-    return router;
-}
-
-void Router::setHost(QWidget* host)
-{
-    if (m_host) {
-        m_host->removeEventFilter(this);
-    }
-    m_host = host;
-    if (m_host) {
-        m_host->installEventFilter(this);
-    }
-}
-
-void Router::registerPage(const QString& name, PageFactory factory)
-{
-    m_pages.insert(name, std::move(factory));
-}
-
-QCoro::Task<void> Router::push(QString name, QVariant argument)
-{
-    auto it = m_pages.constFind(name);
-    if (it == m_pages.constEnd() || !m_host) {
-        co_return;
-    }
-    auto* layer = new Layer(m_host);
-    layer->setObjectName(QStringLiteral("pageBackground"));
-    auto* layout = new QVBoxLayout(layer);
-    layout->setContentsMargins(0, 0, 0, 0);
-    QWidget* page = (*it)(argument);
-    page->setParent(layer);
-    layout->addWidget(page);
-    QPointer<Layer> guard(layer);
-    pushLayer(layer);
-    if (guard) {
-        co_await qCoro(layer, &Layer::closed);
-    }
-}
-
-void Router::pushLayer(Layer* layer)
-{
-    if (!m_host) {
-        delete layer;
-        return;
-    }
-    layer->setParent(m_host);
-    layer->setGeometry(m_host->rect());
-    layer->returnFocus = QApplication::focusWidget();
-    m_layers.append(layer);
-    layer->show();
-    layer->raise();
-    layer->setFocus();
-}
-
-void Router::back()
-{
-    while (!m_layers.isEmpty()) {
-        QPointer<Layer> layer = m_layers.takeLast();
-        if (!layer) {
-            continue;
-        }
-        const QPointer<QWidget> returnFocus = layer->returnFocus;
-        layer->hide();
-        if (returnFocus && returnFocus->isVisible()) {
-            returnFocus->setFocus(Qt::OtherFocusReason);
-        }
-        Q_EMIT layer->closed();
-        if (layer) {
-            layer->deleteLater();
-        }
-        return;
-    }
-}
-
-void Router::reset()
-{
-    for (const auto& layer : std::as_const(m_layers)) {
-        if (layer) {
-            layer->deleteLater();
-        }
-    }
-    m_layers.clear();
-    setHost(nullptr);
-}
-
-bool Router::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_host && event->type() == QEvent::Resize) {
-        for (const auto& layer : std::as_const(m_layers)) {
-            if (layer) {
-                layer->setGeometry(m_host->rect());
-            }
-        }
-    }
-    return QObject::eventFilter(watched, event);
+    Router& router = Router::instance();
+    router.registerPage(
+        QStringLiteral("/ipset"), [](const QVariant&) -> QWidget* { return new IpSetWindow; });
+    router.registerPage(
+        QStringLiteral("/netcardinfo"), [](const QVariant&) -> QWidget* { return new NetCardinfoWindow; });
+    router.registerPage(QStringLiteral("/networktestpage"),
+        [](const QVariant&) -> QWidget* { return new NetCardinfoWindow; });
+    router.registerPage(QStringLiteral("/todoedit"),
+        [](const QVariant& note) -> QWidget* { return new TodoEditPage(note.toMap()); });
 }

@@ -1,6 +1,7 @@
 #include "page/terminal.h"
 
-#include "page/layout.h"
+#include "page/layout/containers.h"
+#include "page/layout/logo.h"
 
 #include <QHBoxLayout>
 

@@ -1,6 +1,7 @@
 #include "page/tools.h"
 
-#include "page/layout.h"
+#include "page/layout/containers.h"
+#include "page/layout/logo.h"
 #include "page/tools/passwordwindow.h"
 
 #include <QHBoxLayout>

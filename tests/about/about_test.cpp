@@ -1,6 +1,6 @@
 #include "page/about.h"
-#include "page/layout.h"
-#include "page/route.h"
+#include "page/layout/dialogs.h"
+#include "page/layout/router.h"
 #include "theme/themedata.h"
 #include "tools/paths.h"
 #include "versionfixture.h"

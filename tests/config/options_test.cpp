@@ -1,6 +1,6 @@
 #include "page/config.h"
 #include "page/config/filefunc.h"
-#include "page/route.h"
+#include "page/layout/router.h"
 #include "testutil.h"
 #include "tools/controllers/configcontroller.h"
 #include "tools/database/database.h"

@@ -1,4 +1,4 @@
-#include "page/layout.h"
+#include "page/layout/textpieces.h"
 #include "theme/iconmask.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"

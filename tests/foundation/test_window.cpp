@@ -1,6 +1,8 @@
 #include "page/app.h"
-#include "page/layout.h"
-#include "page/route.h"
+#include "page/layout/containers.h"
+#include "page/layout/dialogs.h"
+#include "page/layout/router.h"
+#include "page/layout/textpieces.h"
 #include "page/tab.h"
 #include "testutil.h"
 #include "theme/themedata.h"
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -129,7 +132,7 @@ TEST_F(DialogTest, KeyboardStaysOnTheTopmostLayer)
     below->setFocus();
     ASSERT_TRUE(waitUntil([&]() { return below->hasFocus(); }));
 
-    confirmDeleteDialog(&host, []() {});
+    confirmDeleteDialog(&host, [](DialogLayer*) {});
     Layer* dialog = Router::instance().top();
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(below->hasFocus());
@@ -149,21 +152,101 @@ TEST_F(DialogTest, KeyboardStaysOnTheTopmostLayer)
 TEST_F(DialogTest, DeleteConfirmation)
 {
     int confirmed = 0;
-    confirmDeleteDialog(&host, [&]() {
-        ++confirmed;
-        Router::instance().back();
-    });
+    confirmDeleteDialog(&host, [&](DialogLayer*) { ++confirmed; });
     QTest::mouseClick(Router::instance().top()->findChild<QPushButton*>("confirmCancel"), Qt::LeftButton);
     EXPECT_EQ(confirmed, 0);
     EXPECT_EQ(Router::instance().depth(), 0);
 
-    confirmDeleteDialog(&host, [&]() {
+    // The confirm action is handed its own dialog: work that ends later closes that one, even when
+    // another dialog (a message, say) has been laid over it meanwhile.
+    QPointer<DialogLayer> confirmation;
+    confirmDeleteDialog(&host, [&](DialogLayer* dialog) {
         ++confirmed;
-        Router::instance().back();
+        confirmation = dialog;
     });
-    QTest::mouseClick(Router::instance().top()->findChild<QPushButton*>("confirmOk"), Qt::LeftButton);
+    Layer* shown = Router::instance().top();
+    QTest::mouseClick(shown->findChild<QPushButton*>("confirmOk"), Qt::LeftButton);
     EXPECT_EQ(confirmed, 1);
+    ASSERT_EQ(confirmation, shown);
+    EXPECT_EQ(Router::instance().depth(), 1) << "the confirm action closes the dialog itself";
+    showErrDialog(&host, "over the confirmation");
+    confirmation->dismiss();
+    ASSERT_EQ(Router::instance().depth(), 1);
+    EXPECT_EQ(topDialogText()->text(), "发生错误: over the confirmation");
+}
+
+// close(layer) takes that layer out wherever it stands; the others stay in their order.
+TEST_F(DialogTest, CloseTakesOutTheGivenLayer)
+{
+    showErrDialog(&host, "first");
+    QPointer<Layer> first = Router::instance().top();
+    showErrDialog(&host, "second");
+    QPointer<Layer> second = Router::instance().top();
+    showErrDialog(&host, "third");
+    QSignalSpy closed(first.data(), &Layer::closed);
+
+    Router::instance().close(first);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(Router::instance().depth(), 2);
+    EXPECT_EQ(topDialogText()->text(), "发生错误: third");
+    Router::instance().back();
+    EXPECT_EQ(Router::instance().top(), second.data());
+
+    // A layer closed once is not closed again, and closing nothing does nothing.
+    Router::instance().close(first);
+    Router::instance().close(nullptr);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(Router::instance().depth(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()) << "a closed layer is deleted";
+}
+
+// The focus a layer gives back when it closes is not lost with a layer under it that closed first.
+TEST_F(DialogTest, FocusGoesBackPastALayerClosedUnderneath)
+{
+    auto* below = new QLineEdit(&host);
+    below->show();
+    host.activateWindow();
+    below->setFocus();
+    ASSERT_TRUE(waitUntil([&]() { return below->hasFocus(); }));
+
+    auto* lower = new DialogLayer;
+    auto* field = new QLineEdit(lower->frame());
+    lower->open();
+    field->setFocus();
+    auto* upper = new DialogLayer;
+    upper->open();
+    lower->dismiss();
+    EXPECT_EQ(Router::instance().top(), upper);
+    upper->dismiss();
     EXPECT_EQ(Router::instance().depth(), 0);
+    EXPECT_TRUE(below->hasFocus());
+}
+
+// A dialog of its own built on the shared layer: content in its frame, closed by a click on the
+// barrier unless it rejects otherwise.
+TEST_F(DialogTest, OwnDialogOnTheSharedLayer)
+{
+    class KeepOpen : public DialogLayer {
+    public:
+        int rejected = 0;
+
+    protected:
+        void reject() override { ++rejected; }
+    };
+    auto* plain = new DialogLayer;
+    auto* button = new QPushButton("inside", plain->frame());
+    plain->open();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(Router::instance().depth(), 1) << "a click inside the frame keeps it";
+    QTest::mouseClick(plain, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(Router::instance().depth(), 0);
+
+    auto* kept = new KeepOpen;
+    kept->open();
+    QTest::mouseClick(kept, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(kept->rejected, 1);
+    EXPECT_EQ(Router::instance().top(), kept);
 }
 
 TEST_F(DialogTest, PushedPageCompletesWhenClosed)
@@ -188,6 +271,15 @@ TEST_F(DialogTest, PushedPageCompletesWhenClosed)
     EXPECT_FALSE(done);
     Router::instance().back();
     EXPECT_TRUE(waitUntil([&]() { return done; }));
+
+    // Closed by close() under a dialog, the page completes too, and the dialog stays.
+    done = false;
+    auto again = opener(&done);
+    Layer* page = Router::instance().top();
+    showErrDialog(&host, "over the page");
+    Router::instance().close(page);
+    EXPECT_TRUE(waitUntil([&]() { return done; }));
+    EXPECT_EQ(topDialogText()->text(), "发生错误: over the page");
 }
 
 // A fixed text is measured in the label's font, and again when the font changes.

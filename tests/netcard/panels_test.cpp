@@ -4,7 +4,8 @@
 #include "page/app.h"
 #include "page/homepage/ipset.h"
 #include "page/homepage/netcardinfo.h"
-#include "page/layout.h"
+#include "page/layout/dialogs.h"
+#include "page/layout/router.h"
 #include "page/route.h"
 #include "testutil.h"
 #include "tools/context.h"
@@ -376,7 +377,7 @@ TEST_F(ControllerTest, CardPanelShowsThePlaceholderWhileNoReadHasSucceeded)
 
 TEST_F(PanelTest, NamedPagesShowThePanels)
 {
-    MyApp::registerPages();
+    registerRoutes();
     for (const QString name : { "/ipset", "/netcardinfo", "/networktestpage" }) {
         auto opened = Router::instance().push(name);
         ASSERT_EQ(Router::instance().depth(), 1) << name.toStdString();

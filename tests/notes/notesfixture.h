@@ -1,6 +1,7 @@
 #pragma once
 
 #include "page/app.h"
+#include "page/layout/router.h"
 #include "page/route.h"
 #include "testutil.h"
 #include "tools/context.h"
@@ -33,7 +34,7 @@ protected:
         host->resize(1280, 720);
         host->show();
         Router::instance().setHost(host.get());
-        MyApp::registerPages();
+        registerRoutes();
     }
 
     void TearDown() override

@@ -1,4 +1,4 @@
-#include "page/route.h"
+#include "page/layout/router.h"
 #include "page/tools/passwordwindow.h"
 #include "testutil.h"
 #include "tools/controllers/toolscontroller.h"

@@ -2,7 +2,7 @@
 
 #include "page/binding.h"
 #include "page/config/filefunc.h"
-#include "page/layout.h"
+#include "page/layout/textpieces.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
 #include "tools/controllers/configcontroller.h"

@@ -1,8 +1,10 @@
 #include "page/homepage/ipset.h"
 
 #include "page/binding.h"
-#include "page/layout.h"
-#include "page/route.h"
+#include "page/layout/containers.h"
+#include "page/layout/dialogs.h"
+#include "page/layout/router.h"
+#include "page/layout/textpieces.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
 #include "tools/controllers/ipdatacontroller.h"
@@ -42,12 +44,14 @@ QToolButton* iconButton(const QString& name, const QString& icon, const QString&
 }
 
 // Deletes a favourite, reads the list again and closes the confirmation.
-QCoro::Task<void> deleteAndClose(QVariant id)
+QCoro::Task<void> deleteAndClose(QVariant id, QPointer<DialogLayer> dialog)
 {
     IpDataController* controller = Registry::find<IpDataController>(IpDataController::tag);
     auto remove = controller->deleteFavourite(std::move(id));
     co_await std::move(remove);
-    Router::instance().back();
+    if (dialog) {
+        dialog->dismiss();
+    }
 }
 
 } // namespace
@@ -333,7 +337,9 @@ void IpColeection::refresh()
             QStringLiteral("deleteFavouriteButton"), QStringLiteral("delete"), QStringLiteral("删除"));
         const QVariant id = favourite.value(QStringLiteral("id"));
         connect(remove, &QToolButton::clicked, this, [this, id]() {
-            confirmDeleteDialog(this, [id]() { startDetached(deleteAndClose(id), "favourite delete"); });
+            confirmDeleteDialog(this, [id](DialogLayer* dialog) {
+                startDetached(deleteAndClose(id, QPointer<DialogLayer>(dialog)), "favourite delete");
+            });
         });
         line->addWidget(remove);
         rows->addWidget(row);

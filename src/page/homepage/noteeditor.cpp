@@ -1,7 +1,7 @@
 #include "page/homepage/noteeditor.h"
 
-#include "tools/notes/deltaconvert.h"
 #include "theme/themedata.h"
+#include "tools/notes/deltaconvert.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "page/homepage/richtexttoolbar.h"
 
 #include "page/homepage/noteeditor.h"
-#include "page/route.h"
+#include "page/layout/dialogs.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
 
@@ -103,23 +103,17 @@ private:
     QList<QLayoutItem*> m_items;
 };
 
-// The small dialog that asks for a link's address, laid over the window like the other dialogs.
-class LinkDialog : public Layer {
+// The small dialog that asks for a link's address.
+class LinkDialog : public DialogLayer {
 public:
-    LinkDialog(QWidget* host, const QString& current, std::function<void(QString)> accept)
-        : Layer(host)
-        , m_accept(std::move(accept))
+    LinkDialog(const QString& current, std::function<void(QString)> accept)
+        : m_accept(std::move(accept))
     {
         setObjectName(QStringLiteral("linkDialog"));
-        m_frame = new QWidget(this);
-        m_frame->setObjectName(QStringLiteral("dialogFrame"));
-        m_frame->setAttribute(Qt::WA_StyledBackground);
-        m_frame->setMinimumWidth(420);
-        auto* layout = new QVBoxLayout(m_frame);
+        frame()->setMinimumWidth(420);
+        auto* layout = new QVBoxLayout(frame());
         layout->setContentsMargins(20, 16, 20, 16);
-        auto* title = new QLabel(QStringLiteral("链接地址"));
-        title->setFont(themeFont(24));
-        layout->addWidget(title);
+        layout->addWidget(dialogTitle(QStringLiteral("链接地址")));
         m_address = new QLineEdit(current);
         m_address->setObjectName(QStringLiteral("linkAddress"));
         m_address->setPlaceholderText(QStringLiteral("https://"));
@@ -136,15 +130,6 @@ public:
         buttons->addWidget(ok);
         layout->addLayout(buttons);
 
-        auto* outer = new QVBoxLayout(this);
-        outer->addStretch();
-        auto* row = new QHBoxLayout;
-        row->addStretch();
-        row->addWidget(m_frame);
-        row->addStretch();
-        outer->addLayout(row);
-        outer->addStretch();
-
         connect(cancel, &QPushButton::clicked, this, &LinkDialog::dismiss);
         connect(ok, &QPushButton::clicked, this, &LinkDialog::confirm);
         connect(m_address, &QLineEdit::returnPressed, this, &LinkDialog::confirm);
@@ -157,34 +142,16 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * 0.54)));
-    }
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (!m_frame->geometry().contains(event->position().toPoint())) {
-            dismiss();
-        }
-        event->accept();
-    }
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_Escape) {
-            dismiss();
+            reject();
             return;
         }
-        Layer::keyPressEvent(event);
+        DialogLayer::keyPressEvent(event);
     }
 
 private:
-    void dismiss()
-    {
-        if (Router::instance().top() == this) {
-            Router::instance().back();
-        }
-    }
     void confirm()
     {
         const QString address = m_address->text().trimmed();
@@ -193,7 +160,6 @@ private:
         accept(address);
     }
 
-    QWidget* m_frame;
     QLineEdit* m_address;
     std::function<void(QString)> m_accept;
 };
@@ -586,17 +552,16 @@ void RichTextToolbar::askLink()
     showState();
     QPointer<NoteEditor> editor(m_editor);
     const QTextCursor selection = m_editor->textCursor();
-    auto* dialog = new LinkDialog(
-        Router::instance().host(), m_editor->linkAtCursor(), [editor, selection](QString address) {
-            if (!editor) {
-                return;
-            }
-            // The dialog took the focus; the command works on the selection as it was.
-            editor->setTextCursor(selection);
-            editor->applyLink(address);
-            editor->setFocus();
-        });
-    Router::instance().pushLayer(dialog);
+    auto* dialog = new LinkDialog(m_editor->linkAtCursor(), [editor, selection](QString address) {
+        if (!editor) {
+            return;
+        }
+        // The dialog took the focus; the command works on the selection as it was.
+        editor->setTextCursor(selection);
+        editor->applyLink(address);
+        editor->setFocus();
+    });
+    dialog->open();
     dialog->focusAddress();
 }
 

@@ -2,7 +2,7 @@
 
 #include "page/homepage/noteeditor.h"
 #include "page/homepage/richtexttoolbar.h"
-#include "page/route.h"
+#include "page/layout/router.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
 #include "tools/tasks.h"
@@ -145,13 +145,7 @@ QCoro::Task<void> TodoEditPage::saveAndReturn()
     m_saving = false;
     note = row;
     // Only this page is closed: a message shown over it (a store that wrote nothing) stays readable.
-    QWidget* layer = parentWidget();
-    while (layer && !qobject_cast<Layer*>(layer)) {
-        layer = layer->parentWidget();
-    }
-    if (layer && Router::instance().top() == layer) {
-        Router::instance().back();
-    }
+    Router::instance().close(Layer::of(this));
 }
 
 void TodoEditPage::resizeEvent(QResizeEvent* event)

@@ -1,7 +1,9 @@
 #include "page/homepage/todolist.h"
 
-#include "page/layout.h"
-#include "page/route.h"
+#include "page/layout/containers.h"
+#include "page/layout/dialogs.h"
+#include "page/layout/router.h"
+#include "page/layout/textpieces.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
 #include "tools/tasks.h"
@@ -252,7 +254,7 @@ QCoro::Task<void> TodoListWindow::openNote(Row row)
 }
 
 namespace {
-QCoro::Task<void> deleteNote(QPointer<TodoListWindow> list, QVariant id, QPointer<Layer> dialog)
+QCoro::Task<void> deleteNote(QPointer<TodoListWindow> list, QVariant id, QPointer<DialogLayer> dialog)
 {
     QVariantList ids;
     ids << id;
@@ -263,17 +265,16 @@ QCoro::Task<void> deleteNote(QPointer<TodoListWindow> list, QVariant id, QPointe
         auto reread = list->rebuild();
         co_await std::move(reread);
     }
-    if (dialog && Router::instance().top() == dialog) {
-        Router::instance().back();
+    if (dialog) {
+        dialog->dismiss();
     }
 }
 } // namespace
 
 void TodoListWindow::askDelete(QVariant id)
 {
-    auto dialog = std::make_shared<QPointer<Layer>>();
     QPointer<TodoListWindow> self(this);
-    confirmDeleteDialog(
-        this, [self, id, dialog]() { startDetached(deleteNote(self, id, *dialog), "delete note"); });
-    *dialog = Router::instance().top();
+    confirmDeleteDialog(this, [self, id](DialogLayer* dialog) {
+        startDetached(deleteNote(self, id, QPointer<DialogLayer>(dialog)), "delete note");
+    });
 }

@@ -1,7 +1,8 @@
 #include "page/tools/passwordwindow.h"
 
 #include "page/binding.h"
-#include "page/layout.h"
+#include "page/layout/dialogs.h"
+#include "page/layout/textpieces.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
 #include "tools/controllers/toolscontroller.h"

@@ -2,90 +2,10 @@
 
 #include <QLabel>
 #include <QLayoutItem>
-#include <QMargins>
 #include <QPainter>
-#include <QRectF>
-#include <QScrollArea>
 #include <QStaticText>
 #include <QString>
 #include <QWidget>
-
-#include <QCoro/QCoroTask>
-
-#include <functional>
-
-// Shared modal dialogs. Each is laid over the window behind a black barrier at 54 %, closes on a
-// click on that barrier, and returns at once. `context` is the page asking (may be null).
-
-// "发生错误: " followed by the message.
-void showErrDialog(QWidget* context, const QString& message);
-
-// The text as it is.
-void updateDialog(QWidget* context, const QString& text);
-
-// Follows an operation that is already running: its running text, then its value in a scrolling
-// area, or "发生错误: " and the error. Closing neither waits for nor cancels it.
-void showDialogFuture(QWidget* context, QCoro::Task<QString> operation);
-
-// "确认删除": "取消" closes it; "确定" runs onConfirm, which closes it through Router::back().
-void confirmDeleteDialog(QWidget* context, std::function<void()> onConfirm);
-
-// Texts of the command-result dialog.
-inline const QString runningText = QStringLiteral("执行中，等待结果.......");
-inline const QString errorPrefix = QStringLiteral("发生错误: ");
-
-// Keeps a tab page alive with its state while the tab is hidden; the page is made the first time
-// it is shown.
-class KeepAliveWrapper : public QWidget {
-    Q_OBJECT
-public:
-    KeepAliveWrapper(
-        std::function<QWidget*(QWidget* parent)> child, bool keepAlive = true, QWidget* parent = nullptr);
-    QWidget* child() const { return m_child; }
-    bool keepAlive() const { return m_keepAlive; }
-    // Builds the page now rather than when it is first shown.
-    void build();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    std::function<QWidget*(QWidget*)> m_factory;
-    QWidget* m_child = nullptr;
-    bool m_keepAlive;
-};
-
-// Panels side by side from the start, scrolling sideways when wider than the space.
-class ScrollRow : public QScrollArea {
-    Q_OBJECT
-public:
-    ScrollRow(const QList<QWidget*>& children, QMargins padding = {},
-        Qt::Alignment mainAxisAlignment = Qt::AlignLeft, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-};
-
-// Panels one under another, taking the height they need, scrolling vertically.
-class ScrollColumn : public QScrollArea {
-    Q_OBJECT
-public:
-    explicit ScrollColumn(const QList<QWidget*>& children, QMargins padding = {}, QWidget* parent = nullptr);
-
-    // Where panels are best built (as their parent), so that each is styled once and not again when
-    // it moves into the column.
-    QWidget* content() const { return widget(); }
-    void addPanel(QWidget* panel);
-};
-
-// A slider track that spans the slider's whole width, with no side margins.
-struct FullWidthTrackShape {
-    static QRectF getPreferredRect(const QRectF& parentBox, qreal trackHeight, QPointF offset = {},
-        bool isEnabled = true, bool isDiscrete = false);
-};
-
-// Puts content into a scroll area so that it shows what lies under the area (a scroll area paints its
-// content's background otherwise).
-void setScrollContent(QScrollArea* area, QWidget* content);
 
 // Makes the label's text selectable with the given flags from the moment the pointer first reaches it
 // (a click gives it the focus then, as it would a selectable label). A selectable label carries a whole text
@@ -182,27 +102,3 @@ public:
 
 // A small title above a panel ("small title style").
 TextLabel* panelTitle(const QString& text, QWidget* parent = nullptr);
-
-// The decorative mark shown in otherwise empty columns.
-class LogoMark : public QWidget {
-    Q_OBJECT
-public:
-    explicit LogoMark(int size = 120, QWidget* parent = nullptr);
-    QSize sizeHint() const override { return { m_size, m_size }; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    int m_size;
-};
-
-// Lays out a tab page as two equal columns; left and right are children of the page.
-void twoColumns(QWidget* page, QWidget* left, QWidget* right);
-
-// Two equal scrolling columns of panels, ready to be filled.
-struct Columns {
-    ScrollColumn* left;
-    ScrollColumn* right;
-};
-Columns twoScrollColumns(QWidget* page);

@@ -1,0 +1,124 @@
+#include "page/layout/containers.h"
+
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+KeepAliveWrapper::KeepAliveWrapper(std::function<QWidget*(QWidget*)> child, bool keepAlive, QWidget* parent)
+    : QWidget(parent)
+    , m_factory(std::move(child))
+    , m_keepAlive(keepAlive)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void KeepAliveWrapper::build()
+{
+    if (!m_child && m_factory) {
+        m_child = m_factory(this);
+        layout()->addWidget(m_child);
+    }
+}
+
+void KeepAliveWrapper::showEvent(QShowEvent* event)
+{
+    build();
+    QWidget::showEvent(event);
+}
+
+void setScrollContent(QScrollArea* area, QWidget* content)
+{
+    area->setWidget(content);
+    content->setAutoFillBackground(false);
+}
+
+namespace {
+QWidget* transparentContent(QLayout* layout)
+{
+    auto* content = new QWidget;
+    content->setLayout(layout);
+    return content;
+}
+} // namespace
+
+ScrollRow::ScrollRow(
+    const QList<QWidget*>& children, QMargins padding, Qt::Alignment mainAxisAlignment, QWidget* parent)
+    : QScrollArea(parent)
+{
+    auto* layout = new QHBoxLayout;
+    layout->setContentsMargins(padding);
+    layout->setSpacing(0);
+    layout->setAlignment(mainAxisAlignment | Qt::AlignTop);
+    for (QWidget* child : children) {
+        layout->addWidget(child, 0, Qt::AlignTop);
+    }
+    if (mainAxisAlignment & Qt::AlignLeft) {
+        layout->addStretch();
+    }
+    setScrollContent(this, transparentContent(layout));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize ScrollRow::sizeHint() const
+{
+    QSize content = widget() ? widget()->sizeHint() : QSize();
+    return { content.width(), content.height() + horizontalScrollBar()->sizeHint().height() };
+}
+
+QSize ScrollRow::minimumSizeHint() const
+{
+    return { 0, sizeHint().height() };
+}
+
+ScrollColumn::ScrollColumn(const QList<QWidget*>& children, QMargins padding, QWidget* parent)
+    : QScrollArea(parent)
+{
+    auto* layout = new QVBoxLayout;
+    layout->setContentsMargins(padding);
+    layout->setSpacing(0);
+    for (QWidget* child : children) {
+        layout->addWidget(child);
+    }
+    layout->addStretch();
+    setScrollContent(this, transparentContent(layout));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+QRectF FullWidthTrackShape::getPreferredRect(
+    const QRectF& parentBox, qreal trackHeight, QPointF offset, bool, bool)
+{
+    return QRectF(
+        offset.x(), offset.y() + (parentBox.height() - trackHeight) / 2, parentBox.width(), trackHeight);
+}
+
+void twoColumns(QWidget* page, QWidget* left, QWidget* right)
+{
+    auto* layout = new QHBoxLayout(page);
+    // A little air between the window's edge, the two columns and their panels.
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(16);
+    layout->addWidget(left, 1);
+    layout->addWidget(right, 1);
+}
+
+Columns twoScrollColumns(QWidget* page)
+{
+    Columns columns { new ScrollColumn({}, {}, page), new ScrollColumn({}, {}, page) };
+    twoColumns(page, columns.left, columns.right);
+    return columns;
+}
+
+void ScrollColumn::addPanel(QWidget* panel)
+{
+    auto* layout = static_cast<QVBoxLayout*>(widget()->layout());
+    // Before the closing stretch.
+    layout->insertWidget(layout->count() - 1, panel);
+}

@@ -1,0 +1,209 @@
+#include "page/layout/dialogs.h"
+
+#include "page/layout/containers.h"
+#include "theme/themedata.h"
+#include "tools/tasks.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+DialogLayer::DialogLayer(const QString& frameName)
+    : Layer(Router::instance().host())
+{
+    setObjectName(QStringLiteral("dialogBarrier"));
+    m_frame = new QWidget(this);
+    m_frame->setObjectName(frameName);
+    m_frame->setAttribute(Qt::WA_StyledBackground);
+    auto* outer = new QVBoxLayout(this);
+    outer->addStretch();
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(m_frame);
+    row->addStretch();
+    outer->addLayout(row);
+    outer->addStretch();
+}
+
+void DialogLayer::open()
+{
+    Router::instance().pushLayer(this);
+}
+
+void DialogLayer::dismiss()
+{
+    Router::instance().close(this);
+}
+
+void DialogLayer::reject()
+{
+    dismiss();
+}
+
+void DialogLayer::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * 0.54)));
+}
+
+void DialogLayer::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_frame->geometry().contains(event->position().toPoint())) {
+        reject();
+    }
+    event->accept();
+}
+
+QLabel* dialogTitle(const QString& text, QWidget* parent)
+{
+    auto* title = new QLabel(text, parent);
+    title->setFont(themeFont(24));
+    return title;
+}
+
+namespace {
+
+QSize hostSize()
+{
+    const QWidget* host = Router::instance().host();
+    return host ? host->size() : QSize(1280, 720);
+}
+
+// The frame shared by the error, information and command-result dialogs.
+class InfoDialog : public DialogLayer {
+public:
+    explicit InfoDialog(const QString& text)
+    {
+        auto* layout = new QVBoxLayout(frame());
+        layout->setContentsMargins(24, 14, 24, 14);
+
+        QLabel* title = dialogTitle(QStringLiteral("当前信息"));
+        title->setObjectName(QStringLiteral("dialogTitle"));
+        title->setContentsMargins(10, 10, 10, 10);
+        layout->addWidget(title);
+
+        auto* box = new QWidget;
+        box->setObjectName(QStringLiteral("dialogTextBox"));
+        box->setAttribute(Qt::WA_StyledBackground);
+        auto* boxLayout = new QVBoxLayout(box);
+        boxLayout->setContentsMargins(10, 10, 10, 10);
+        m_text = new QLabel(text);
+        m_text->setObjectName(QStringLiteral("dialogText"));
+        m_text->setTextFormat(Qt::PlainText);
+        m_text->setWordWrap(true);
+        m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        m_text->setContextMenuPolicy(Qt::DefaultContextMenu);
+        m_scroll = new QScrollArea;
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setScrollContent(m_scroll, m_text);
+        m_scroll->setObjectName(QStringLiteral("dialogScroll"));
+        boxLayout->addWidget(m_scroll);
+        layout->addWidget(box, 1);
+
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        auto* ok = new QPushButton(QStringLiteral("确定"));
+        ok->setObjectName(QStringLiteral("dialogOk"));
+        QObject::connect(ok, &QPushButton::clicked, &Router::instance(), &Router::back);
+        buttons->addWidget(ok);
+        layout->addLayout(buttons);
+
+        // Wide enough to read, never taller than the window.
+        const QSize host = hostSize();
+        frame()->setMinimumWidth(qMin(560, host.width() - 40));
+        frame()->setMaximumSize(qMax(320, host.width() - 80), qMax(200, host.height() - 80));
+        m_text->setMinimumWidth(qMin(480, host.width() - 120));
+        fitText(480);
+    }
+
+    void setText(const QString& text)
+    {
+        m_text->setText(text);
+        fitText(m_text->width() > 0 ? m_text->width() : 480);
+    }
+
+private:
+    // The text box is as tall as the text at that width, up to what the window leaves it; a longer
+    // text scrolls.
+    void fitText(int width)
+    {
+        m_scroll->setMinimumHeight(
+            qMin(m_text->heightForWidth(width) + 4, qMax(60, hostSize().height() - 280)));
+    }
+
+    QLabel* m_text;
+    QScrollArea* m_scroll;
+};
+
+QCoro::Task<void> followOperation(QPointer<InfoDialog> dialog, QCoro::Task<QString> operation)
+{
+    QString shown;
+    try {
+        shown = co_await std::move(operation);
+    } catch (const std::exception& error) {
+        shown = errorPrefix + QString::fromUtf8(error.what());
+    } catch (...) {
+        shown = errorPrefix + QStringLiteral("unknown error");
+    }
+    // The dialog may have been closed meanwhile; the outcome is then dropped.
+    if (dialog) {
+        dialog->setText(shown);
+    }
+}
+
+} // namespace
+
+void showErrDialog(QWidget*, const QString& message)
+{
+    (new InfoDialog(errorPrefix + message))->open();
+}
+
+void updateDialog(QWidget*, const QString& text)
+{
+    (new InfoDialog(text))->open();
+}
+
+void showDialogFuture(QWidget*, QCoro::Task<QString> operation)
+{
+    auto* dialog = new InfoDialog(runningText);
+    dialog->open();
+    startDetached(followOperation(QPointer<InfoDialog>(dialog), std::move(operation)), "command result");
+}
+
+void confirmDeleteDialog(QWidget*, std::function<void(DialogLayer* dialog)> onConfirm)
+{
+    auto* dialog = new DialogLayer(QStringLiteral("confirmFrame"));
+    auto* layout = new QVBoxLayout(dialog->frame());
+    layout->setContentsMargins(8, 8, 8, 8);
+    QLabel* title = dialogTitle(QStringLiteral("确认删除"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(title);
+    auto* text = new QLabel(QStringLiteral("点击确定删除,取消返回"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setContentsMargins(8, 8, 8, 0);
+    layout->addWidget(text);
+    layout->addSpacing(16);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch();
+    auto* cancel = new QPushButton(QStringLiteral("取消"));
+    cancel->setObjectName(QStringLiteral("confirmCancel"));
+    auto* ok = new QPushButton(QStringLiteral("确定"));
+    ok->setObjectName(QStringLiteral("confirmOk"));
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    layout->addSpacing(8);
+    dialog->frame()->setMinimumWidth(280);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &DialogLayer::dismiss);
+    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, onConfirm]() { onConfirm(dialog); });
+    dialog->open();
+}
