@@ -5,7 +5,6 @@
 #include "tools/shell/shell.h"
 #include "tools/tasks.h"
 
-#include <QCoro/QCoroTimer>
 #include <QPointer>
 
 #include <chrono>
@@ -20,14 +19,14 @@ const QString succeeded = QStringLiteral("执行成功,如IP地址没有刷新,�
 const QString unknownOutcome = QStringLiteral("未知错误,无法判断是否执行成功,请手动刷新确认.");
 
 // Runs the script and judges the outcome: a netsh write that worked prints exactly "\r\n".
-QCoro::Task<QString> runNetsh(QString script, QString failurePrefix)
+QCoro::Task<QString> runNetsh(QString script, QString failurePrefix, std::shared_ptr<Clock> clock)
 {
     // Looked up before the run, for the refresh after it.
     QPointer<IpDataController> controller = Registry::tryFind<IpDataController>(IpDataController::tag);
     QList<ProcessResult> results;
     try {
         Shell shell;
-        shell.setEcho(false);
+        shell.setSecret(true);
         auto run = shell.run(script);
         results = co_await std::move(run);
     } catch (const ShellException& error) {
@@ -37,7 +36,7 @@ QCoro::Task<QString> runNetsh(QString script, QString failurePrefix)
     }
     for (const ProcessResult& result : std::as_const(results)) {
         if (result.stdOut == QLatin1String("\r\n")) {
-            auto wait = QCoro::sleepFor(std::chrono::seconds(2));
+            auto wait = clock->sleep(std::chrono::seconds(2));
             co_await std::move(wait);
             if (controller) {
                 startDetached(controller->initDate(), "card list read");
@@ -74,18 +73,18 @@ QString setDHCPScript(const QString& idx)
         + QStringLiteral("\n  netsh interface ip set dns ") + idx + QStringLiteral(" dhcp");
 }
 
-QCoro::Task<QString> setIP(QMap<QString, QString> settings)
+QCoro::Task<QString> setIP(QMap<QString, QString> settings, std::shared_ptr<Clock> clock)
 {
     QString script = setIPScript(settings);
     QString prefix = setIPFailed;
-    auto run = runNetsh(std::move(script), std::move(prefix));
+    auto run = runNetsh(std::move(script), std::move(prefix), std::move(clock));
     co_return co_await std::move(run);
 }
 
-QCoro::Task<QString> setDHCP(QString idx)
+QCoro::Task<QString> setDHCP(QString idx, std::shared_ptr<Clock> clock)
 {
     QString script = setDHCPScript(idx);
     QString prefix = setDHCPFailed;
-    auto run = runNetsh(std::move(script), std::move(prefix));
+    auto run = runNetsh(std::move(script), std::move(prefix), std::move(clock));
     co_return co_await std::move(run);
 }

@@ -3,14 +3,19 @@
 #include <QMap>
 #include <QString>
 
+#include "tools/platform/clock.h"
+
 #include <QCoro/QCoroTask>
 
+#include <memory>
+
 // Changing a card's IPv4 settings with netsh. Both operations yield one text for the user and never
-// throw; after a change that worked they read the card list again, two seconds later.
+// throw; after a change that worked they read the card list again, two seconds later by the clock.
+// The netsh commands run secret: nothing is echoed and a failure text names the program only.
 
 // settings: "idx", "ip", "mask", "gateway", "dns1", "dns2" (may be empty; "name" is not used).
-QCoro::Task<QString> setIP(QMap<QString, QString> settings);
-QCoro::Task<QString> setDHCP(QString idx);
+QCoro::Task<QString> setIP(QMap<QString, QString> settings, std::shared_ptr<Clock> clock = Clock::system());
+QCoro::Task<QString> setDHCP(QString idx, std::shared_ptr<Clock> clock = Clock::system());
 
 // The scripts the two operations run.
 QString setIPScript(const QMap<QString, QString>& settings);

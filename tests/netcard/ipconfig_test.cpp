@@ -1,12 +1,12 @@
 #include "cardtext.h"
 
 #include "fakes.h"
+#include "manualclock.h"
 #include "stdoutcapture.h"
 #include "testutil.h"
 #include "tools/ipconfig.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -41,14 +41,16 @@ protected:
         fakes.setOutput("netsh", "Ok.\r\n");
     }
 
-    // No refresh comes later either.
+    // No refresh comes later either: it would follow the wait, and no wait was asked for.
     void expectNoRefresh()
     {
-        waitUntil([] { return false; }, 100);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(clock->delays().isEmpty());
         EXPECT_EQ(reads, 0);
     }
 
     FakePrograms fakes;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
 };
 
 TEST(NetshScript, TextForm)
@@ -64,7 +66,7 @@ TEST(NetshScript, TextForm)
 TEST_F(NetshTest, WithoutDns2TwoCommandsRunAndNothingIsEchoed)
 {
     StdoutCapture capture;
-    const QString outcome = runTask(setIP(settings()));
+    const QString outcome = runTask(setIP(settings(), clock));
     EXPECT_EQ(capture.text(), "");
     EXPECT_EQ(outcome, unknownOutcome);
     EXPECT_EQ(fakes.calls("netsh"),
@@ -76,7 +78,7 @@ TEST_F(NetshTest, WithoutDns2TwoCommandsRunAndNothingIsEchoed)
 
 TEST_F(NetshTest, Dns2AddsAThirdCommand)
 {
-    runTask(setIP(settings("127.0.0.1", "127.0.0.53", "127.0.0.54")));
+    runTask(setIP(settings("127.0.0.1", "127.0.0.53", "127.0.0.54"), clock));
     const QList<QStringList> calls = fakes.calls("netsh");
     ASSERT_EQ(calls.size(), 3);
     EXPECT_EQ(calls[2],
@@ -85,7 +87,7 @@ TEST_F(NetshTest, Dns2AddsAThirdCommand)
 
 TEST_F(NetshTest, EmptyGatewayAndDns1KeepTheirWords)
 {
-    runTask(setIP(settings("", "")));
+    runTask(setIP(settings("", ""), clock));
     const QList<QStringList> calls = fakes.calls("netsh");
     ASSERT_EQ(calls.size(), 2);
     EXPECT_EQ(calls[0].last(), "gateway=");
@@ -94,7 +96,7 @@ TEST_F(NetshTest, EmptyGatewayAndDns1KeepTheirWords)
 
 TEST_F(NetshTest, DhcpCommands)
 {
-    EXPECT_EQ(runTask(setDHCP("12")), unknownOutcome);
+    EXPECT_EQ(runTask(setDHCP("12", clock)), unknownOutcome);
     EXPECT_EQ(fakes.calls("netsh"),
         (QList<QStringList> {
             words("interface ipv4 set address 12 source=dhcp"), words("interface ip set dns 12 dhcp") }));
@@ -103,10 +105,10 @@ TEST_F(NetshTest, DhcpCommands)
 TEST_F(NetshTest, FailingCommandStopsTheScript)
 {
     fakes.setExitCode("netsh", 1, 2);
-    const QString outcome = runTask(setIP(settings("127.0.0.1", "127.0.0.53", "127.0.0.54")));
+    const QString outcome = runTask(setIP(settings("127.0.0.1", "127.0.0.53", "127.0.0.54"), clock));
+    // The commands are secret: the text names the program, not its arguments.
     EXPECT_EQ(outcome,
-        setIPFailed
-            + "ShellException(netsh interface ip set dns 12 static 127.0.0.53, exitCode 1, workingDirectory: "
+        setIPFailed + "ShellException(netsh, exitCode 1, workingDirectory: "
             + QDir::toNativeSeparators(QDir::currentPath()) + ")");
     EXPECT_EQ(fakes.calls("netsh").size(), 2);
     expectNoRefresh();
@@ -117,24 +119,35 @@ TEST_F(NetshTest, MissingNetsh)
     QTemporaryDir empty;
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", empty.path().toLocal8Bit());
-    const QString outcome = runTask(setDHCP("12"));
+    const QString outcome = runTask(setDHCP("12", clock));
     qputenv("PATH", path);
-    EXPECT_TRUE(outcome.startsWith(
-        setDHCPFailed + "ShellException(netsh interface ipv4 set address 12 source=dhcp, error: "))
+    EXPECT_TRUE(outcome.startsWith(setDHCPFailed + "ShellException(netsh, error: program not found"))
         << outcome.toStdString();
     EXPECT_TRUE(fakes.calls("netsh").isEmpty());
     expectNoRefresh();
 }
 
 // A netsh write that worked prints exactly "\r\n" (the stand-in's default): the text comes two seconds
-// later and the card list is read again.
+// after the last command and the card list is read again.
 TEST_F(NetshTest, SuccessWaitsThenReadsTheCardsAgain)
 {
     fakes.setOutput("netsh", "\r\n");
-    QElapsedTimer timer;
-    timer.start();
-    const QString outcome = runTask(setIP(settings()));
-    EXPECT_GE(timer.elapsed(), 1900);
-    EXPECT_EQ(outcome, succeeded);
-    EXPECT_TRUE(waitUntil([this] { return reads == 1; }, 1000));
+    std::optional<QString> outcome;
+    auto watch = [](QCoro::Task<QString> task, std::optional<QString>* out) -> QCoro::Task<void> {
+        *out = co_await std::move(task);
+    }(setIP(settings(), clock), &outcome);
+
+    ASSERT_TRUE(waitUntil([this] { return clock->sleepers() == 1; }));
+    EXPECT_EQ(clock->delays(), QList<std::chrono::milliseconds>({ std::chrono::seconds(2) }));
+    EXPECT_EQ(fakes.calls("netsh").size(), 2);
+    clock->advance(std::chrono::milliseconds(1999));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(outcome.has_value());
+    EXPECT_EQ(reads, 0);
+
+    clock->advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, succeeded);
+    EXPECT_TRUE(waitUntil([this] { return reads == 1; }));
+    runTask(std::move(watch));
 }

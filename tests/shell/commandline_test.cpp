@@ -114,3 +114,55 @@ TEST(CommandLine, FindsProgramsOnPathOrTakesPaths)
     EXPECT_EQ(
         findProgram(QStringLiteral("./netsh")), QDir::current().absoluteFilePath(QStringLiteral("./netsh")));
 }
+
+TEST(Platform, ProcessArgumentsInEachSystemsForm)
+{
+    const QStringList arguments = { "-ssh", "a b", "", "x\"y", "C:\\my dir\\" };
+    const ProcessArguments windows = processArgumentsFor(arguments, Os::Windows);
+    EXPECT_TRUE(windows.arguments.isEmpty());
+    EXPECT_EQ(windows.nativeArguments, QStringLiteral("-ssh \"a b\" \"\" \"x\\\"y\" \"C:\\my dir\\\\\""));
+    // Qt puts the program in front of the native arguments: the whole is the tested command line.
+    const QString putty = QStringLiteral("C:\\Program Files\\PuTTY\\putty.exe");
+    EXPECT_EQ(
+        u'"' + putty + QStringLiteral("\" ") + windows.nativeArguments, windowsCommandLine(putty, arguments));
+    EXPECT_EQ(windowsCommandLine(QStringLiteral("mstsc"), {}), QStringLiteral("mstsc"));
+
+    const ProcessArguments linux = processArgumentsFor(arguments, Os::Linux);
+    EXPECT_EQ(linux.arguments, arguments);
+    EXPECT_TRUE(linux.nativeArguments.isEmpty());
+}
+
+TEST(Platform, PathNamesInEachSystemsForm)
+{
+    struct Case {
+        QString name;
+        bool windows;
+        bool linux;
+    };
+    const QList<Case> cases = {
+        { "netsh", false, false },
+        { "putty.exe", false, false },
+        { "app/putty.exe", true, true },
+        { "app\\putty.exe", true, false },
+        { "C:putty.exe", true, false },
+        { "/usr/bin/ping", true, true },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isPathName(c.name, Os::Windows), c.windows) << c.name.toStdString();
+        EXPECT_EQ(isPathName(c.name, Os::Linux), c.linux) << c.name.toStdString();
+    }
+}
+
+TEST(Platform, ConsoleOutputInEachSystemsEncoding)
+{
+    // "正在 Ping" as a Chinese Windows console writes it, and as a Linux one does.
+    const QByteArray gbk("\xd5\xfd\xd4\xda Ping\r\n");
+    const QByteArray utf8("\xe6\xad\xa3\xe5\x9c\xa8 Ping\r\n");
+    if (hostOs == Os::Linux) {
+        EXPECT_EQ(consoleCodePage(Os::Windows), 936u);
+        EXPECT_EQ(decodeConsoleOutput(gbk, Os::Windows), QStringLiteral("正在 Ping\r\n"));
+    }
+    EXPECT_EQ(consoleCodePage(Os::Linux), 0u);
+    EXPECT_EQ(decodeConsoleOutput(utf8, Os::Linux), QStringLiteral("正在 Ping\r\n"));
+    EXPECT_EQ(decodeConsoleOutput(QByteArray(), Os::Windows), QString());
+}

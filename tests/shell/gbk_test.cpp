@@ -1,3 +1,4 @@
+#include "tools/platform/native.h"
 #include "tools/shell/gbk.h"
 
 #include <QStringEncoder>
@@ -21,6 +22,16 @@ QByteArray toGbk(const QString& text)
 }
 
 } // namespace
+
+// The system decoder behind GbkDecoder keeps nothing between calls, as MultiByteToWideChar on Windows
+// does, so the tests below show our own carry and not one a stateful decoder would hide.
+TEST(GbkDecoder, SystemDecoderIsStateless)
+{
+    const QString first = native::decodeCodePage(QByteArrayView("ab\xd5", 3), 936);
+    const QString second = native::decodeCodePage(QByteArrayView("\xfd\xd4\xda", 3), 936);
+    EXPECT_NE(first + second, QStringLiteral("ab正在"));
+    EXPECT_EQ(native::decodeCodePage(QByteArrayView("ab\xd5\xfd", 4), 936), QStringLiteral("ab正"));
+}
 
 TEST(GbkDecoder, KeepsACharacterSplitAcrossReadsWhole)
 {

@@ -5,6 +5,7 @@
 #include "testutil.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -14,29 +15,37 @@
 
 namespace {
 
-class DirectProcessTest : public ::testing::Test {
+Command command(QString program, QStringList arguments = {})
+{
+    Command command;
+    command.program = std::move(program);
+    command.arguments = std::move(arguments);
+    return command;
+}
+
+class ProcessTest : public ::testing::Test {
 protected:
     FakePrograms fakes;
 };
 
 } // namespace
 
-TEST_F(DirectProcessTest, StreamsOutputBeforeTheExit)
+TEST_F(ProcessTest, StreamsOutputBeforeTheExit)
 {
     fakes.setLineDelay(QStringLiteral("ping"), 150);
-    DirectProcess process;
+    Process process(command(QStringLiteral("ping"), { "127.0.0.1", "-n", "2" }));
     GbkDecoder decoder;
     QString text;
     bool outputWhileRunning = false;
-    QObject::connect(&process, &DirectProcess::standardOutput, [&](const QByteArray& chunk) {
+    QObject::connect(&process, &Process::standardOutput, [&](const QByteArray& chunk) {
         text += decoder.decode(chunk);
-        outputWhileRunning = outputWhileRunning || process.state() == DirectProcess::State::Running;
+        outputWhileRunning = outputWhileRunning || process.state() == Process::State::Running;
     });
 
-    ASSERT_TRUE(runTask(process.start(QStringLiteral("ping"), { "127.0.0.1", "-n", "2" })));
+    ASSERT_TRUE(runTask(process.start()));
     EXPECT_GT(process.processId(), 0);
     EXPECT_TRUE(waitUntil([&] { return text.contains(QStringLiteral("正在 Ping")); }));
-    EXPECT_EQ(process.state(), DirectProcess::State::Running);
+    EXPECT_EQ(process.state(), Process::State::Running);
 
     EXPECT_EQ(runTask(process.waitForExit()), 0);
     EXPECT_TRUE(outputWhileRunning);
@@ -52,61 +61,80 @@ TEST_F(DirectProcessTest, StreamsOutputBeforeTheExit)
     EXPECT_EQ(fakes.calls(QStringLiteral("ping")), QList<QStringList>({ { "127.0.0.1", "-n", "2" } }));
 }
 
-TEST_F(DirectProcessTest, ReportsExitCodeAndStartFailures)
+TEST_F(ProcessTest, ReportsExitCodeAndStartFailures)
 {
     fakes.setExitCode(QStringLiteral("tracert"), 3);
-    DirectProcess exits;
-    ASSERT_TRUE(runTask(exits.start(QStringLiteral("tracert"), { "-d", "-w", "300", "127.0.0.1" })));
+    Process exits(command(QStringLiteral("tracert"), { "-d", "-w", "300", "127.0.0.1" }));
+    ASSERT_TRUE(runTask(exits.start()));
     EXPECT_EQ(runTask(exits.waitForExit()), 3);
-    EXPECT_EQ(exits.state(), DirectProcess::State::Exited);
+    EXPECT_EQ(exits.state(), Process::State::Exited);
 
-    DirectProcess missing;
-    EXPECT_FALSE(runTask(missing.start(QStringLiteral("no-such-program-varnek"), {})));
+    Process missing(command(QStringLiteral("no-such-program-varnek")));
+    EXPECT_FALSE(runTask(missing.start()));
     EXPECT_EQ(missing.errorString(), QStringLiteral("program not found"));
-    EXPECT_THROW(runTask(missing.waitForExit()), ProcessStartError);
+    EXPECT_THROW(runTask(missing.waitForExit()), ShellException);
 
     // Found as a path, refused by the system: the failure arrives after the start call.
-    DirectProcess unstartable;
-    EXPECT_FALSE(runTask(unstartable.start(QStringLiteral("/no/such/dir/prog"), {})));
-    EXPECT_EQ(unstartable.state(), DirectProcess::State::FailedToStart);
+    Process unstartable(command(QStringLiteral("/no/such/dir/prog")));
+    EXPECT_FALSE(runTask(unstartable.start()));
+    EXPECT_EQ(unstartable.state(), Process::State::FailedToStart);
     EXPECT_FALSE(unstartable.errorString().isEmpty());
-    EXPECT_THROW(runTask(unstartable.waitForExit()), ProcessStartError);
+    EXPECT_THROW(runTask(unstartable.waitForExit()), ShellException);
 }
 
-TEST_F(DirectProcessTest, KillByIdEndsALongRunningProgram)
+TEST_F(ProcessTest, RunsInItsWorkingDirectoryAndFindsRelativeProgramsThere)
+{
+    Command relative = command(QStringLiteral("./tracert"), { "127.0.0.1" });
+    relative.workingDirectory = FakePrograms::directory();
+    Process process(relative);
+    ASSERT_TRUE(runTask(process.start()));
+    EXPECT_EQ(runTask(process.waitForExit()), 0);
+    const auto calls = fakes.allCalls();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].workingDirectory, QDir(FakePrograms::directory()).canonicalPath());
+    EXPECT_FALSE(runTask(process.start())); // a process runs once
+    EXPECT_EQ(process.errorString(), QStringLiteral("already started"));
+    EXPECT_FALSE(process.stop());
+}
+
+TEST_F(ProcessTest, KillByIdEndsALongRunningProgram)
 {
     fakes.setHold(QStringLiteral("tracert"), 60000);
-    DirectProcess process;
-    ASSERT_TRUE(runTask(process.start(QStringLiteral("tracert"), { "-d", "-w", "300", "127.0.0.1" })));
-    ASSERT_TRUE(killProcessById(process.processId()));
+    Process process(command(QStringLiteral("tracert"), { "-d", "-w", "300", "127.0.0.1" }));
+    ASSERT_TRUE(runTask(process.start()));
+    ASSERT_TRUE(process.stop());
     EXPECT_EQ(runTask(process.waitForExit()), -SIGTERM);
     EXPECT_FALSE(killProcessById(process.processId())); // gone and reaped
     EXPECT_FALSE(killProcessById(0));
     EXPECT_FALSE(killProcessById(-1));
 }
 
-TEST_F(DirectProcessTest, KillFallsBackToSigkillForAProgramThatIgnoresSigterm)
+TEST_F(ProcessTest, KillFallsBackToSigkillForAProgramThatIgnoresSigterm)
 {
     fakes.setHold(QStringLiteral("ping"), 60000);
     fakes.setSetting(QStringLiteral("ping"), QStringLiteral("IGNORE_TERM"), QStringLiteral("1"));
-    DirectProcess process;
-    ASSERT_TRUE(runTask(process.start(QStringLiteral("ping"), { "127.0.0.1", "-t" })));
+    Process process(command(QStringLiteral("ping"), { "127.0.0.1", "-t" }));
+    ASSERT_TRUE(runTask(process.start()));
     // Let it set up its signal handling before the signal comes.
     ASSERT_TRUE(waitUntil([&] { return !fakes.calls(QStringLiteral("ping")).isEmpty(); }));
     ASSERT_TRUE(killProcessById(process.processId()));
     EXPECT_EQ(runTask(process.waitForExit()), -SIGKILL);
 }
 
-TEST_F(DirectProcessTest, ManyShortProcessesLeaveNothingBehind)
+TEST_F(ProcessTest, ManyShortProcessesLeaveNothingBehind)
 {
     QObject owner;
     constexpr int count = 100;
     int exited = 0;
+    // Looked up once, as a scan does, and started from its path each time.
+    Command netsh = command(QStringLiteral("netsh"), { "x" });
+    ASSERT_TRUE(netsh.resolve());
+    EXPECT_EQ(netsh.path, FakePrograms::path(QStringLiteral("netsh")));
     std::vector<QCoro::Task<bool>> starts;
     for (int i = 0; i < count; ++i) {
-        auto* process = new DirectProcess(&owner);
-        QObject::connect(process, &DirectProcess::finished, [&](int code) { exited += code == 0 ? 1 : 0; });
-        starts.push_back(process->start(QStringLiteral("netsh"), { "x" }));
+        auto* process = new Process(netsh, &owner);
+        QObject::connect(process, &Process::finished, [&](int code) { exited += code == 0 ? 1 : 0; });
+        starts.push_back(process->start());
     }
     for (auto& start : starts) {
         EXPECT_TRUE(runTask(std::move(start)));

@@ -1,12 +1,10 @@
 #include "tools/shell/gbk.h"
 
-#include <QStringDecoder>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
+#include "tools/platform/native.h"
 
 namespace {
+
+constexpr unsigned gbkCodePage = 936;
 
 bool isLeadByte(unsigned char byte)
 {
@@ -39,43 +37,13 @@ qsizetype completeLength(QByteArrayView bytes)
 
 } // namespace
 
-GbkDecoder::GbkDecoder()
-{
-#ifndef Q_OS_WIN
-    m_decoder = std::make_unique<QStringDecoder>("GBK");
-    if (!m_decoder->isValid()) {
-        // GB18030 is a superset of GBK for every two-byte character.
-        m_decoder = std::make_unique<QStringDecoder>("GB18030");
-    }
-#endif
-}
-
-GbkDecoder::~GbkDecoder() = default;
-GbkDecoder::GbkDecoder(GbkDecoder&&) noexcept = default;
-GbkDecoder& GbkDecoder::operator=(GbkDecoder&&) noexcept = default;
-
-QString GbkDecoder::decodeComplete(QByteArrayView bytes)
-{
-    if (bytes.isEmpty()) {
-        return QString();
-    }
-#ifdef Q_OS_WIN
-    const int length = MultiByteToWideChar(936, 0, bytes.data(), int(bytes.size()), nullptr, 0);
-    std::wstring wide(size_t(length), L'\0');
-    MultiByteToWideChar(936, 0, bytes.data(), int(bytes.size()), wide.data(), length);
-    return QString::fromStdWString(wide);
-#else
-    return m_decoder->decode(bytes);
-#endif
-}
-
 QString GbkDecoder::decode(QByteArrayView chunk)
 {
     QByteArray bytes = m_carry;
     bytes.append(chunk);
     const qsizetype complete = completeLength(bytes);
     m_carry = bytes.mid(complete);
-    return decodeComplete(QByteArrayView(bytes).first(complete));
+    return native::decodeCodePage(QByteArrayView(bytes).first(complete), gbkCodePage);
 }
 
 QString GbkDecoder::flush()

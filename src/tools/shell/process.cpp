@@ -1,36 +1,19 @@
 #include "tools/shell/process.h"
 
-#include "tools/shell/shell.h"
+#include "tools/platform/native.h"
 
-#include <QAbstractEventDispatcher>
-#include <QPointer>
+#include <QDir>
 #include <QProcess>
-#include <QTimer>
 
 #include <QCoro/QCoroSignal>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <csignal>
-#include <sys/types.h>
-#include <unistd.h>
-#ifdef Q_OS_LINUX
-#include <sys/syscall.h>
-#endif
-#endif
-
-ProcessStartError::ProcessStartError(const QString& cause)
-    : std::runtime_error(cause.toStdString())
-{
-}
-
-DirectProcess::DirectProcess(QObject* parent)
+Process::Process(Command command, QObject* parent)
     : QObject(parent)
+    , m_command(std::move(command))
 {
 }
 
-DirectProcess::~DirectProcess()
+Process::~Process()
 {
     if (m_process) {
         // The QProcess, a child of ours, ends the program when it is destroyed; nobody listens any more.
@@ -38,38 +21,61 @@ DirectProcess::~DirectProcess()
     }
 }
 
-void DirectProcess::setState(State state)
+void Process::setState(State state)
 {
     m_state = state;
     Q_EMIT stateChanged(state);
 }
 
-void DirectProcess::releaseProcess()
+void Process::fail(QString cause)
+{
+    m_errorString = std::move(cause);
+    setState(State::FailedToStart);
+}
+
+void Process::releaseProcess()
 {
     m_process->disconnect(this);
     m_process->deleteLater();
     m_process = nullptr;
 }
 
-QCoro::Task<bool> DirectProcess::start(QString program, QStringList arguments)
+QString Process::shownDirectory() const
+{
+    return QDir::toNativeSeparators(m_directory);
+}
+
+QCoro::Task<bool> Process::start()
 {
     if (m_state != State::NotStarted) {
         m_errorString = QStringLiteral("already started");
         co_return false;
     }
-    const QString path = findProgram(program);
+    m_directory = m_command.workingDirectory.isEmpty() ? QDir::currentPath()
+                                                       : QDir(m_command.workingDirectory).absolutePath();
+    const QString path
+        = m_command.path.isEmpty() ? findProgram(m_command.program, m_directory) : m_command.path;
     if (path.isEmpty()) {
-        m_errorString = QStringLiteral("program not found");
-        setState(State::FailedToStart);
+        fail(QStringLiteral("program not found"));
         co_return false;
     }
 
     m_process = new QProcess(this);
+    m_process->setWorkingDirectory(m_directory);
     m_process->setStandardInputFile(QProcess::nullDevice());
-    m_process->setStandardErrorFile(QProcess::nullDevice());
-    setProcessCommand(*m_process, path, arguments);
-    connect(m_process, &QProcess::readyReadStandardOutput, this,
-        [this] { Q_EMIT standardOutput(m_process->readAllStandardOutput()); });
+    switch (m_output) {
+    case Output::Stream:
+        m_process->setStandardErrorFile(QProcess::nullDevice());
+        connect(m_process, &QProcess::readyReadStandardOutput, this,
+            [this] { Q_EMIT standardOutput(m_process->readAllStandardOutput()); });
+        break;
+    case Output::Capture:
+        break;
+    case Output::Forward:
+        m_process->setProcessChannelMode(QProcess::ForwardedChannels);
+        break;
+    }
+    setProcessCommand(*m_process, path, m_command.arguments);
     connect(m_process, &QProcess::started, this, [this] {
         m_pid = m_process->processId();
         setState(State::Running);
@@ -81,89 +87,90 @@ QCoro::Task<bool> DirectProcess::start(QString program, QStringList arguments)
     setState(State::Starting);
     m_process->start(QIODevice::ReadOnly);
 
-    // The signals that move the state on arrive queued, so none is missed between check and await.
+    // The signals that move the state on arrive from the event loop, so none is missed between the
+    // check and the await.
     while (m_state == State::Starting) {
-        co_await qCoro(this, &DirectProcess::stateChanged);
+        co_await qCoro(this, &Process::stateChanged);
     }
     co_return m_state == State::Running || m_state == State::Exited;
 }
 
-void DirectProcess::onFinished(int exitCode, int exitStatus)
+void Process::onFinished(int exitCode, int exitStatus)
 {
-    const QByteArray rest = m_process->readAllStandardOutput();
-    if (!rest.isEmpty()) {
-        Q_EMIT standardOutput(rest);
+    if (m_output == Output::Stream) {
+        const QByteArray rest = m_process->readAllStandardOutput();
+        if (!rest.isEmpty()) {
+            Q_EMIT standardOutput(rest);
+        }
+    } else if (m_output == Output::Capture) {
+        m_capturedOutput = m_process->readAllStandardOutput();
+        m_capturedError = m_process->readAllStandardError();
     }
-#ifdef Q_OS_WIN
-    m_exitCode = exitCode;
-    Q_UNUSED(exitStatus)
-#else
-    // QProcess reports the signal's number for a program a signal ended.
-    m_exitCode = exitStatus == QProcess::CrashExit ? -exitCode : exitCode;
-#endif
+    m_crashed = exitStatus == QProcess::CrashExit;
+    // On Linux QProcess reports the number of the signal that ended the program; Windows has a code.
+    m_exitCode = m_crashed && hostOs == Os::Linux ? -exitCode : exitCode;
+    if (m_crashed) {
+        m_errorString = m_process->errorString();
+    }
     releaseProcess();
     setState(State::Exited);
     Q_EMIT finished(m_exitCode);
 }
 
-void DirectProcess::onErrorOccurred(int error)
+void Process::onErrorOccurred(int error)
 {
     // A crash is followed by finished(); only a failed start ends here.
     if (error != QProcess::FailedToStart) {
         return;
     }
-    m_errorString = m_process->errorString();
+    const QString cause = m_process->errorString();
     releaseProcess();
-    setState(State::FailedToStart);
+    fail(cause);
 }
 
-QCoro::Task<int> DirectProcess::waitForExit()
+QCoro::Task<int> Process::waitForExit()
 {
     while (m_state == State::Starting || m_state == State::Running) {
-        co_await qCoro(this, &DirectProcess::stateChanged);
+        co_await qCoro(this, &Process::stateChanged);
     }
     if (m_state != State::Exited) {
-        throw ProcessStartError(m_errorString.isEmpty() ? QStringLiteral("not started") : m_errorString);
+        const QString cause = m_errorString.isEmpty() ? QStringLiteral("not started") : m_errorString;
+        throw ShellException::fromCause(ProcessResult::of(m_command), cause, shownDirectory());
     }
     co_return m_exitCode;
 }
 
+QCoro::Task<ProcessResult> Process::run()
+{
+    ProcessResult result = ProcessResult::of(m_command);
+    auto starting = start();
+    if (!co_await std::move(starting)) {
+        throw ShellException::fromCause(std::move(result), m_errorString, shownDirectory());
+    }
+    auto exiting = waitForExit();
+    const int exitCode = co_await std::move(exiting);
+
+    result.stdOut = decodeConsoleOutput(m_capturedOutput);
+    result.stdErr = decodeConsoleOutput(m_capturedError);
+    if (m_crashed) {
+        throw ShellException::fromCause(std::move(result), m_errorString, shownDirectory());
+    }
+    result.exitCode = exitCode;
+    if (exitCode != 0) {
+        throw ShellException::fromExitCode(std::move(result), shownDirectory());
+    }
+    co_return result;
+}
+
+bool Process::stop()
+{
+    if (m_state != State::Running) {
+        return false;
+    }
+    return killProcessById(m_pid);
+}
+
 bool killProcessById(qint64 pid)
 {
-    // 0 and negative ids name process groups (-1 every process we may signal): never those.
-    if (pid <= 0) {
-        return false;
-    }
-#ifdef Q_OS_WIN
-    HANDLE handle = OpenProcess(PROCESS_TERMINATE, FALSE, DWORD(pid));
-    if (!handle) {
-        return false;
-    }
-    const BOOL ended = TerminateProcess(handle, UINT(-1));
-    CloseHandle(handle);
-    return ended != 0;
-#elif defined(Q_OS_LINUX) && defined(SYS_pidfd_open) && defined(SYS_pidfd_send_signal)
-    // A pidfd names this very process, so the late SIGKILL cannot hit another one that got its id.
-    const int pidfd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
-    if (pidfd < 0) {
-        return ::kill(pid_t(pid), SIGTERM) == 0;
-    }
-    if (::syscall(SYS_pidfd_send_signal, pidfd, SIGTERM, nullptr, 0) != 0) {
-        ::close(pidfd);
-        return false;
-    }
-    // A program that ignores SIGTERM gets SIGKILL after a grace (on the caller's event loop).
-    if (QAbstractEventDispatcher::instance()) {
-        constexpr int graceMs = 1000;
-        QTimer::singleShot(graceMs, [pidfd] {
-            ::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0);
-            ::close(pidfd);
-        });
-    } else {
-        ::close(pidfd);
-    }
-    return true;
-#else
-    return ::kill(pid_t(pid), SIGTERM) == 0;
-#endif
+    return native::endProcess(pid);
 }

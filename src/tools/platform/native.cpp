@@ -1,0 +1,122 @@
+#include "tools/platform/native.h"
+
+#include <QProcess>
+#include <QStringDecoder>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <QAbstractEventDispatcher>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <sys/syscall.h>
+#endif
+#endif
+
+namespace native {
+
+#ifdef Q_OS_WIN
+
+unsigned oemCodePage()
+{
+    return GetOEMCP();
+}
+
+QString decodeCodePage(QByteArrayView bytes, unsigned codePage)
+{
+    if (bytes.isEmpty()) {
+        return QString();
+    }
+    const int length = MultiByteToWideChar(codePage, 0, bytes.data(), int(bytes.size()), nullptr, 0);
+    std::wstring wide(size_t(length), L'\0');
+    MultiByteToWideChar(codePage, 0, bytes.data(), int(bytes.size()), wide.data(), length);
+    return QString::fromStdWString(wide);
+}
+
+void setNativeArguments(QProcess& process, const QString& arguments)
+{
+    process.setNativeArguments(arguments);
+}
+
+bool endProcess(qint64 pid)
+{
+    if (pid <= 0) {
+        return false;
+    }
+    HANDLE handle = OpenProcess(PROCESS_TERMINATE, FALSE, DWORD(pid));
+    if (!handle) {
+        return false;
+    }
+    const BOOL ended = TerminateProcess(handle, UINT(-1));
+    CloseHandle(handle);
+    return ended != 0;
+}
+
+#else
+
+unsigned oemCodePage()
+{
+    return 936;
+}
+
+QString decodeCodePage(QByteArrayView bytes, unsigned codePage)
+{
+    if (bytes.isEmpty()) {
+        return QString();
+    }
+    // One ICU converter per thread, its state cleared before each use: as stateless as the Windows
+    // call, without opening a converter for every piece of output.
+    thread_local QStringDecoder gbk = [] {
+        // GB18030 is a superset of GBK for every two-byte character.
+        QStringDecoder decoder("GBK");
+        return decoder.isValid() ? std::move(decoder) : QStringDecoder("GB18030");
+    }();
+    if (codePage == 936) {
+        gbk.resetState();
+        return gbk.decode(bytes);
+    }
+    QStringDecoder latin(QStringDecoder::Latin1);
+    return latin.decode(bytes);
+}
+
+void setNativeArguments(QProcess&, const QString&) { }
+
+bool endProcess(qint64 pid)
+{
+    // 0 and negative ids name process groups (-1 every process we may signal): never those.
+    if (pid <= 0) {
+        return false;
+    }
+#if defined(Q_OS_LINUX) && defined(SYS_pidfd_open) && defined(SYS_pidfd_send_signal)
+    // A pidfd names this very process, so the late SIGKILL cannot hit another one that got its id.
+    const int pidfd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (pidfd < 0) {
+        return ::kill(pid_t(pid), SIGTERM) == 0;
+    }
+    if (::syscall(SYS_pidfd_send_signal, pidfd, SIGTERM, nullptr, 0) != 0) {
+        ::close(pidfd);
+        return false;
+    }
+    // A program that ignores SIGTERM gets SIGKILL after a grace (on the caller's event loop).
+    if (QAbstractEventDispatcher::instance()) {
+        constexpr int graceMs = 1000;
+        QTimer::singleShot(graceMs, [pidfd] {
+            ::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0);
+            ::close(pidfd);
+        });
+    } else {
+        ::close(pidfd);
+    }
+    return true;
+#else
+    return ::kill(pid_t(pid), SIGTERM) == 0;
+#endif
+}
+
+#endif
+
+} // namespace native

@@ -1,0 +1,29 @@
+#pragma once
+
+// The calls into one operating system's own API, each compiled for the host only (native.cpp).
+// Everything else chooses its form through an Os value (platform.h).
+
+#include <QByteArrayView>
+#include <QString>
+
+class QProcess;
+
+namespace native {
+
+// The Windows OEM code page of this machine; 936 (GBK) on any other host.
+unsigned oemCodePage();
+
+// Decodes bytes that end on a character boundary in a Windows code page, without keeping any state
+// between calls: MultiByteToWideChar on Windows, ICU with its state cleared elsewhere
+// (which knows 936 only and reads any other code page as Latin-1). A character split
+// across two calls comes out wrong, so streams keep their split characters themselves (GbkDecoder).
+QString decodeCodePage(QByteArrayView bytes, unsigned codePage);
+
+// Hands a QProcess its native argument text (Windows only; ignored elsewhere).
+void setNativeArguments(QProcess& process, const QString& arguments);
+
+// Ends the process with this id: TerminateProcess on Windows; SIGTERM and, after a grace on the
+// caller's event loop, SIGKILL elsewhere. True when the request reached the process.
+bool endProcess(qint64 pid);
+
+} // namespace native
