@@ -180,6 +180,16 @@ const CanonicalCase kCanonical[] = {
             EXPECT_EQ(doc.blockCount(), 2);
             EXPECT_EQ(blockAt(doc, 0).text().size(), 4); // "a", "\r" mark, "b", "\r" mark
         } },
+    { "LoneSurrogates",
+        R"([{"insert":"a\udfd0b \ud83d"},{"insert":"\udc00","attributes":{"bold":true}},)"
+        R"({"insert":"\n"}])",
+        [](const QTextDocument& doc) {
+            const QString text = blockAt(doc, 0).text();
+            ASSERT_EQ(text.size(), 6);
+            EXPECT_EQ(text[1].unicode(), 0xdfd0);
+            EXPECT_EQ(text[4].unicode(), 0xd83d);
+            EXPECT_EQ(text[5].unicode(), 0xdc00);
+        } },
 };
 
 INSTANTIATE_TEST_SUITE_P(Delta, CanonicalBody, testing::ValuesIn(kCanonical),
@@ -230,6 +240,33 @@ TEST(DeltaRead, OtherFormsAreWrittenCanonically)
         EXPECT_TRUE(deltaToDocument(QString::fromUtf8(c.in), &doc, &error)) << str(error);
         EXPECT_EQ(str(documentToDelta(&doc)), c.out);
     }
+}
+
+// Text that is not valid Unicode passes through the stored (UTF-8) form unchanged: a lone surrogate
+// typed or pasted into the document, or standing raw in a body, is kept; a pair that lies in two
+// fragments of one run is the character it makes.
+TEST(DeltaWrite, SurrogatesSurviveTheStoredForm)
+{
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    cursor.insertText(QStringLiteral("x") + QChar(0xdfd0) + QChar(0xd83d));
+    QTextCharFormat other;
+    other.setProperty(QTextFormat::UserProperty + 100, 1); // another format, the same attributes
+    cursor.insertText(QString(QChar(0xde00)), other);
+    const QString written = documentToDelta(&doc);
+    EXPECT_EQ(str(written), "[{\"insert\":\"x\\udfd0\xf0\x9f\x98\x80\\n\"}]");
+    EXPECT_EQ(QString::fromUtf8(written.toUtf8()), written);
+
+    QTextDocument reread;
+    ASSERT_TRUE(deltaToDocument(written, &reread));
+    EXPECT_EQ(documentToDelta(&reread), written);
+    EXPECT_EQ(blockAt(reread, 0).text(), QStringLiteral("x") + QChar(0xdfd0) + QStringLiteral("😀"));
+
+    // The same character standing raw in the body text instead of as an escape.
+    QTextDocument raw;
+    ASSERT_TRUE(deltaToDocument(
+        QStringLiteral("[{\"insert\":\"a") + QChar(0xdfd0) + QStringLiteral("b\\n\"}]"), &raw));
+    EXPECT_EQ(str(documentToDelta(&raw)), R"([{"insert":"a\udfd0b\n"}])");
 }
 
 // A body that is not a valid Delta opens what can be read of it and is reported, never a crash.

@@ -1,8 +1,8 @@
 #include "notesfixture.h"
-#include "tools/notes/deltaconvert.h"
 #include "page/homepage/noteeditor.h"
 #include "page/homepage/todoedit.h"
 #include "page/homepage/todolist.h"
+#include "tools/notes/deltaconvert.h"
 #include "tools/todolist.h"
 
 #include <QFile>
@@ -213,7 +213,31 @@ TEST_F(NotesList, BodiesThatAreNotDeltasOpenWithoutLosingTheStoredText)
         QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("todoSave")), Qt::LeftButton);
         ASSERT_TRUE(pageClosed());
     }
-    EXPECT_EQ(notes()[1].value(QStringLiteral("data")).toString(), QStringLiteral(R"([{"insert":"\n"}])"));
+    EXPECT_EQ(notes()[1].value(QStringLiteral("data")), QString());
+    EXPECT_TRUE(notes()[2].value(QStringLiteral("data")).isNull());
+}
+
+// Opened and saved without an edit, a note keeps its stored text byte for byte, whatever it holds.
+TEST_F(NotesList, UntouchedNoteIsStoredAsItWas)
+{
+    const QStringList bodies {
+        QStringLiteral(R"([{"insert":"a\udfd0b\n"}])"),
+        QStringLiteral(R"([{"insert":"a\udfd0b"}])"),
+        QStringLiteral("[ {\"insert\" : \"spaced\\n\"} ]"),
+    };
+    for (const QString& body : bodies) {
+        store({ { QStringLiteral("title"), QStringLiteral("t") }, { QStringLiteral("data"), body } });
+    }
+    TodoListWindow* list = showList();
+    for (int i = 0; i < bodies.size(); ++i) {
+        SCOPED_TRACE(bodies[i].toStdString());
+        ASSERT_TRUE(waitUntil([&]() { return listShown(list, int(bodies.size())); }));
+        TodoEditPage* page = open(list, i);
+        ASSERT_NE(page, nullptr);
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("todoSave")), Qt::LeftButton);
+        ASSERT_TRUE(pageClosed());
+        EXPECT_EQ(notes()[i].value(QStringLiteral("data")).toString().toUtf8(), bodies[i].toUtf8());
+    }
 }
 
 TEST_F(NotesList, StoreErrorKeepsThePageOpen)

@@ -122,8 +122,9 @@ QCoro::Task<void> TodoEditPage::saveAndReturn()
     }
     m_saving = true;
     Row row = note;
-    // A body that could not be read and was not touched stays as it was stored.
-    if (!m_bodyUnreadable || editorController->document()->isModified()) {
+    // A body that was not touched stays exactly as it was stored, even where the editor would write it
+    // in another form (or could not read it at all).
+    if (editorController->document()->isModified()) {
         row.insert(QStringLiteral("data"), editorController->body());
     }
     row.insert(QStringLiteral("title"), titleController->text());

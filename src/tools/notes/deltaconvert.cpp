@@ -310,10 +310,36 @@ private:
     bool firstLine = true;
 };
 
+// A surrogate without its partner cannot pass through UTF-8; inside a JSON string its escape means the
+// same character, and anywhere else the text is not JSON either way.
+QString escapeLoneSurrogates(const QString& json)
+{
+    QString out;
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const QChar c = json[i];
+        if (!c.isSurrogate()) {
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < json.size() && json[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        out += QStringView(json).sliced(plain, i - plain);
+        out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+        plain = i + 1;
+    }
+    if (plain == 0) {
+        return json;
+    }
+    out += QStringView(json).sliced(plain);
+    return out;
+}
+
 bool readDelta(const QString& json, DocumentBuilder* builder, QString* error)
 {
     QJsonParseError parseError;
-    const QJsonDocument parsed = QJsonDocument::fromJson(json.toUtf8(), &parseError);
+    const QJsonDocument parsed = QJsonDocument::fromJson(escapeLoneSurrogates(json).toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !parsed.isArray()) {
         // Not a Delta at all: show the stored text as it stands rather than nothing.
         builder->addText(json, RunFormat(), LineFormat());
@@ -362,7 +388,13 @@ void appendEscaped(QString* out, QStringView text)
     qsizetype plain = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c >= 0x20 && c != u'"' && c != u'\\') {
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        // A surrogate without its partner is not text UTF-8 can hold (it would be stored as "?"); as an
+        // escape it is kept, and reading gives the same character back.
+        if (c >= 0x20 && c != u'"' && c != u'\\' && !QChar::isSurrogate(c)) {
             continue;
         }
         *out += text.sliced(plain, i - plain);
@@ -410,7 +442,9 @@ public:
             open = true;
             openAttributes = attributes;
         }
-        appendEscaped(&out, text);
+        // Escaped as a whole when the run ends, so a surrogate pair split between two fragments of one
+        // run is written as the character it is.
+        openText += text;
     }
 
     QString finish()
@@ -425,6 +459,8 @@ public:
 private:
     void close()
     {
+        appendEscaped(&out, openText);
+        openText.clear();
         out += u'"';
         if (!openAttributes.isEmpty()) {
             out += QLatin1String(",\"attributes\":{");
@@ -436,6 +472,7 @@ private:
     }
 
     QString out;
+    QString openText;
     QString openAttributes;
     bool open = false;
     bool first = true;
