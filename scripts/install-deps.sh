@@ -1,21 +1,57 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need; only what is missing.
+# Installs the Debian packages that are missing, for running the program (`install-deps.sh run`, used by
+# run.sh) or for everything: building, testing and benchmarking (`install-deps.sh all`, the default).
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ pkg-config clang-format
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+# Building and running the program, with a virtual screen and a screenshot tool for machines without
+# a display.
+run_packages=(
+  cmake
+  ninja-build
+  g++
+  pkg-config
+  qt6-base-dev
+  qt6-base-dev-tools
+  qt6-qpa-plugins
+  qt6-translations-l10n
+  libgl-dev
   qcoro-qt6-dev
-  libsqlite3-dev libserialport-dev libssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
-  fonts-noto-cjk fonts-material-design-icons-iconfont
-  g++-mingw-w64-x86-64 wine64 wine
+  libsqlite3-dev
+  libserialport-dev
+  libssl-dev
+  fonts-noto-cjk
+  fonts-material-design-icons-iconfont
+  xvfb
+  xauth
+  imagemagick
 )
 
+# The tests, the benchmarks and the native library's Windows build.
+test_packages=(
+  clang-format
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  sqlite3
+  g++-mingw-w64-x86-64
+  wine64
+  wine
+)
+
+case "${1:-all}" in
+  run) packages=("${run_packages[@]}") ;;
+  all) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [run|all]" >&2
+    exit 2
+    ;;
+esac
+
+# One query for all of them: this runs at every start of the program.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null | awk '/ install ok installed$/ { print $1 }' || true)
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  if ! grep -qxF "$p" <<<"$installed"; then
     missing+=("$p")
   fi
 done
