@@ -1,0 +1,178 @@
+#include "launchfixture.h"
+#include "tools/nettest.h"
+
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+const QString puttyFailed = QStringLiteral("启动putty.exe出错,error:");
+const QString secureCRTFailed = QStringLiteral("启动secureCRT出错,error:");
+const QString xshellFailed = QStringLiteral("启动Xshell出错,error:");
+const QString winSCPFailed = QStringLiteral("启动WinSCP.exe出错,error:");
+const QString mstscFailed = QStringLiteral("保存凭证或启动远程桌面工具出错,error:");
+
+// Sends one of the process's output streams (1 or 2) to a file while alive.
+class OutputCapture {
+public:
+    explicit OutputCapture(int fd)
+        : m_fd(fd)
+    {
+        m_file.open();
+        std::fflush(nullptr);
+        m_saved = dup(fd);
+        dup2(m_file.handle(), fd);
+    }
+    ~OutputCapture() { restore(); }
+    QByteArray bytes()
+    {
+        restore();
+        m_file.seek(0);
+        return m_file.readAll();
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved >= 0) {
+            std::fflush(nullptr);
+            dup2(m_saved, m_fd);
+            close(m_saved);
+            m_saved = -1;
+        }
+    }
+    int m_fd;
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+// A start that failed: the launcher's prefix, then the program, the reason (the system's words) and
+// the working directory.
+bool notStarted(const QString& message, const QString& prefix, const QString& program)
+{
+    return message.startsWith(prefix + "ShellException(" + program + ", error: ")
+        && message.endsWith(", workingDirectory: " + QDir::currentPath() + ")");
+}
+
+QString exited(const QString& prefix, const QString& program, int code)
+{
+    return prefix + "ShellException(" + program + ", exitCode " + QString::number(code)
+        + ", workingDirectory: " + QDir::currentPath() + ")";
+}
+
+} // namespace
+
+// The launchers do not look for the client beforehand: a client that is not there fails its start, and
+// the message names it without the command's arguments.
+TEST_F(LaunchTest, AMissingClientIsNamedInTheLaunchersMessage)
+{
+    ASSERT_TRUE(QFile::remove(puttyPath()));
+    ASSERT_TRUE(QFile::remove(winscpPath()));
+    const QString nowhere = work.filePath("nowhere/client.exe");
+    setConfig("xshellPath", nowhere);
+    setConfig("secureCRTPath", nowhere);
+    terminal->serialPort = "COM1";
+
+    runTask(puttySshClient(Context(), "127.0.0.1", "", "admin", testSecret));
+    runTask(puttySerialClient(Context()));
+    runTask(winSCPClient(Context(), "sftp", "127.0.0.1", "", "admin", testSecret));
+    runTask(xshellSSHClient(Context(), "127.0.0.1", "", "admin", testSecret));
+    runTask(secureCRTTelnetClient(Context(), "127.0.0.1", ""));
+
+    // The PuTTY on the search path is not the bundled one: nothing started.
+    EXPECT_EQ(started(), QList<QStringList>());
+    ASSERT_EQ(errors.size(), 5);
+    EXPECT_PRED3(notStarted, errors[0], puttyFailed, puttyPath());
+    EXPECT_PRED3(notStarted, errors[1], puttyFailed, puttyPath());
+    EXPECT_PRED3(notStarted, errors[2], winSCPFailed, winscpPath());
+    EXPECT_PRED3(notStarted, errors[3], xshellFailed, nowhere);
+    EXPECT_PRED3(notStarted, errors[4], secureCRTFailed, nowhere);
+}
+
+// A windowed client's exit code is known only when its user closes it: the message comes then.
+TEST_F(LaunchTest, ANonZeroExitIsReportedWhenTheClientEnds)
+{
+    fakes.setExitCode("putty.exe", 2);
+    fakes.setHold("putty.exe", 300);
+    QCoro::Task<void> running = puttySshClient(Context(), "127.0.0.1", "", "admin", testSecret);
+    ASSERT_TRUE(waitUntil([this] { return started().size() == 1; }));
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(errors, QStringList());
+    EXPECT_FALSE(running.isReady());
+
+    runTask(std::move(running));
+    EXPECT_EQ(errors, QStringList { exited(puttyFailed, puttyPath(), 2) });
+}
+
+TEST_F(LaunchTest, RemoteDesktopStopsWhenTheCredentialCannotBeStored)
+{
+    fakes.setExitCode("cmdkey", 1);
+    runTask(mstscStart(Context(), "127.0.0.1", "", "admin", testSecret));
+    ASSERT_EQ(started().size(), 1);
+    EXPECT_EQ(started()[0].first(), "cmdkey");
+    EXPECT_EQ(errors, QStringList { exited(mstscFailed, "cmdkey", 1) });
+
+    errors.clear();
+    fakes.clearCalls();
+    fakes.setExitCode("cmdkey", 0);
+    fakes.setExitCode("mstsc", 3);
+    runTask(mstscStart(Context(), "127.0.0.1", "3390", "", ""));
+    EXPECT_EQ(errors, QStringList { exited(mstscFailed, "mstsc", 3) });
+}
+
+// Every launcher, once working and once failing: the password shows up in no output of the program
+// and in no message, while the clients' own output is passed through.
+TEST_F(LaunchTest, NoPasswordInAnyOutputOrMessage)
+{
+    const QString password = testSecret + " x";
+    const QString name = testSecret + "-user";
+    setConfig("secureCRTPath", FakePrograms::path("SecureCRT"));
+    terminal->serialPort = "COM1";
+    const std::function<QCoro::Task<void>()> launches[] = {
+        [&] { return puttySshClient(Context(), "127.0.0.1", "", name, password); },
+        [&] { return puttyTelnetClient(Context(), "127.0.0.1", "", name); },
+        [&] { return xshellSSHClient(Context(), "127.0.0.1", "", name, password); },
+        [&] { return xshellTelnetClient(Context(), "127.0.0.1", "", name, password); },
+        [&] { return secureCRTSSHClient(Context(), "127.0.0.1", "", name, password); },
+        [&] { return secureCRTTelnetClient(Context(), "127.0.0.1", ""); },
+        [&] { return winSCPClient(Context(), "sftp", "127.0.0.1", "", name, password); },
+        [&] { return mstscStart(Context(), "127.0.0.1", "", name, password); },
+        [&] { return terminalRun(Context(), "SSH", "127.0.0.1", "", name, password); },
+        [&] { return serialClient(Context()); },
+        [&] { return secureCRTSerialClient(Context()); },
+    };
+    for (const QString program : { "putty.exe", "Xshell", "SecureCRT", "WinSCP.exe", "cmdkey", "mstsc" }) {
+        fakes.setOutput(program, "client says hello\n");
+        fakes.setStandardError(program, "client complains\n");
+    }
+
+    OutputCapture out(STDOUT_FILENO);
+    OutputCapture err(STDERR_FILENO);
+    for (const int exitCode : { 0, 1 }) {
+        for (const QString program :
+            { "putty.exe", "Xshell", "SecureCRT", "WinSCP.exe", "cmdkey", "mstsc" }) {
+            fakes.setExitCode(program, exitCode);
+        }
+        for (const auto& launch : launches) {
+            runTask(launch());
+        }
+    }
+    ASSERT_TRUE(QFile::remove(puttyPath()));
+    runTask(puttySshClient(Context(), "127.0.0.1", "", name, password));
+    const QByteArray output = out.bytes();
+    const QByteArray diagnostics = err.bytes();
+
+    // Both rounds start every client, and remote desktop its two programs when cmdkey works.
+    EXPECT_EQ(started().size(), 11 + 1 + 11);
+    EXPECT_EQ(errors.size(), 11 + 1);
+    EXPECT_TRUE(output.contains("client says hello"));
+    EXPECT_TRUE(diagnostics.contains("client complains"));
+    EXPECT_FALSE(output.contains("VarnekTestSecret"));
+    EXPECT_FALSE(diagnostics.contains("VarnekTestSecret"));
+    for (const QString& message : std::as_const(errors)) {
+        EXPECT_FALSE(message.contains("VarnekTestSecret")) << message.toStdString();
+    }
+}

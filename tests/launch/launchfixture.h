@@ -1,0 +1,82 @@
+#pragma once
+
+#include "fakes.h"
+#include "testutil.h"
+#include "tools/context.h"
+#include "tools/controllers/configcontroller.h"
+#include "tools/controllers/terminalcontroller.h"
+#include "tools/paths.h"
+#include "tools/registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable failures: texts and word lists printed as text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+// A password the tests hand to every launcher; it must never show up in any output or message.
+inline const QString testSecret = QStringLiteral("VarnekTestSecret-5d2e");
+
+// A working directory with the stand-in clients at the bundled clients' places, the stand-ins for
+// Xshell and SecureCRT as the configured ones, and the error dialog's messages collected.
+class LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Registry::clear();
+        ASSERT_TRUE(work.isValid());
+        findPath(work.path());
+        QDir(work.path()).mkpath(QStringLiteral("app/WinSCP"));
+        QDir(work.path()).mkpath(QStringLiteral("log"));
+        ASSERT_TRUE(QFile::link(FakePrograms::path(QStringLiteral("putty.exe")), puttyPath()));
+        ASSERT_TRUE(QFile::link(FakePrograms::path(QStringLiteral("WinSCP.exe")), winscpPath()));
+        config = Registry::put<ConfigController>(ConfigController::tag);
+        config->configData = Row { { QStringLiteral("selectTermType"), QStringLiteral("putty") },
+            { QStringLiteral("xshellPath"), FakePrograms::path(QStringLiteral("Xshell")) },
+            { QStringLiteral("secureCRTPath"), FakePrograms::path(QStringLiteral("SecureCRT")) } };
+        terminal = Registry::put<TerminalController>(TerminalController::tag);
+        setErrorReporter([this](QObject*, const QString& message) { errors.append(message); });
+    }
+    void TearDown() override
+    {
+        setErrorReporter({});
+        Registry::clear();
+    }
+
+    QString puttyPath() const { return work.filePath(QStringLiteral("app/putty.exe")); }
+    QString puttyLog() const { return work.filePath(QStringLiteral("log/putty.log")); }
+    QString winscpPath() const { return work.filePath(QStringLiteral("app/WinSCP/WinSCP.exe")); }
+
+    void setConfig(const QString& key, const QVariant& value)
+    {
+        if (value.isValid()) {
+            config->configData.insert(key, value);
+        } else {
+            config->configData.remove(key);
+        }
+    }
+
+    // The programs started, in order, each with its arguments.
+    QList<QStringList> started() const
+    {
+        QList<QStringList> commands;
+        for (const FakePrograms::Call& call : fakes.allCalls()) {
+            commands.append(QStringList { call.program } + call.arguments);
+        }
+        return commands;
+    }
+
+    QTemporaryDir work;
+    FakePrograms fakes;
+    ConfigController* config = nullptr;
+    TerminalController* terminal = nullptr;
+    QStringList errors;
+};
