@@ -6,14 +6,7 @@
 #include <functional>
 
 class QTextBlock;
-class QTextDocument;
-
-// Brings the document to the structure that reading its Delta back gives (deltaconvert.h), so that
-// what the editor shows is what reopening the note shows: list items of one kind and level share one
-// list, a deeper level nests, a line outside a list ends the lists; a list item keeps its level in its
-// list and a marker only in a list; runs in code carry the code look. Only what differs is changed, so
-// a document already in shape is left untouched (no undo step, not modified).
-void normalizeNoteDocument(QTextDocument* doc);
+class QTextBlockFormat;
 
 // The rich-text editor of a note. Its commands produce exactly the formats the Delta converter reads
 // and writes, so everything they do survives a save and reopen. Line formats follow the usual editor
@@ -73,6 +66,7 @@ private:
     void changeRuns(const RunChange& change);
     bool allRuns(const std::function<bool(const QTextCharFormat&)>& test) const;
     void changeLines(const LineChange& change);
+    void toggleLineKind(bool (*isKind)(const QTextBlockFormat&), void (*setKind)(const QTextBlock&, bool));
     QList<QTextBlock> selectedBlocks() const;
     // Runs an edit and the normalisation after it as one undo step.
     void editAndNormalize(const std::function<void()>& edit);

@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString kMonospace = QStringLiteral("monospace");
 constexpr QChar kCrPlaceholder(0x240D);
 constexpr QChar kRawPlaceholder(0xFFFD);
 constexpr qreal kQuoteMargin = 20;
@@ -39,7 +38,7 @@ QChar placeholderFor(char16_t raw)
 void setCodeLook(QTextCharFormat* format)
 {
     format->setFontFixedPitch(true);
-    format->setFontFamilies(QStringList { kMonospace });
+    format->setFontFamilies(QStringList { deltaCodeFamily });
 }
 
 // A JSON number or a number written as text, as editors disagree on which to use.
@@ -163,7 +162,7 @@ void readAttributes(const QJsonObject& attributes, RunFormat* run, LineFormat* l
     if (run->format.hasProperty(DeltaCodeProperty)) {
         run->format.setFontFixedPitch(true);
         if (!run->hasFont) {
-            run->format.setFontFamilies(QStringList { kMonospace });
+            run->format.setFontFamilies(QStringList { deltaCodeFamily });
         }
     }
 }
@@ -533,7 +532,7 @@ QString runAttributes(const QTextCharFormat& format, bool inCodeBlock)
     }
     const QStringList families = format.fontFamilies().toStringList();
     if (!families.isEmpty() && !families.first().isEmpty()
-        && !((code || inCodeBlock) && families.first() == kMonospace)) {
+        && !((code || inCodeBlock) && families.first() == deltaCodeFamily)) {
         appendString(&out, QLatin1String("font"), families.first());
     }
     if (format.fontItalic()) {

@@ -54,6 +54,10 @@ class QTextDocument;
 // each element is {"insert":...} or {"insert":...,"attributes":{...}}, compact JSON. Reading a canonical
 // body and writing it again gives the same text.
 
+// The font family that gives code its look; on a code run or in a code block it is not a font of its
+// own and is not written.
+inline const QString deltaCodeFamily = QStringLiteral("monospace");
+
 // Properties this converter keeps in QTextCharFormat, for the editor's toolbar to set and test.
 enum DeltaFormatProperty {
     DeltaCodeProperty = QTextFormat::UserProperty + 1, // bool: inline code
