@@ -26,9 +26,11 @@ run_packages=(
   imagemagick
 )
 
-# The tests, the benchmarks and the native library's Windows build.
+# The tests, the benchmarks, the native library's Windows build, and input to the program under a
+# virtual screen for checks by hand.
 test_packages=(
   clang-format
+  xdotool
   libgtest-dev
   libgmock-dev
   libbenchmark-dev

@@ -2,13 +2,19 @@
 
 #include "page/layout/containers.h"
 #include "page/layout/logo.h"
+#include "page/terminalpage/terminal.h"
+#include "page/terminalpage/termlist.h"
 
-#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 Terminal::Terminal(QWidget* parent)
     : QWidget(parent)
 {
     auto* left = new ScrollColumn({}, {}, this);
+    // The form first: it brings the controller into being that the list below uses.
+    left->addPanel(new TerminalWindow(left->content()));
+    // The serial login panel stands between the two.
+    left->addPanel(new TermList(left->content()));
     auto* logo = new QWidget(this);
     auto* logoLayout = new QVBoxLayout(logo);
     logoLayout->addWidget(new LogoMark(120, logo), 0, Qt::AlignCenter);

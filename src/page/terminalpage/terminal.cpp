@@ -1,0 +1,131 @@
+#include "page/terminalpage/terminal.h"
+
+#include "page/binding.h"
+#include "page/layout/textpieces.h"
+#include "page/terminalpage/inputfilter.h"
+#include "theme/icons.h"
+#include "theme/themedata.h"
+#include "tools/controllers/terminalcontroller.h"
+#include "tools/registry.h"
+#include "tools/tasks.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit* input(QWidget* parent, const char* name, const QString& hint, int width)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setPlaceholderText(hint);
+    edit->setFixedWidth(width);
+    return edit;
+}
+
+} // namespace
+
+TerminalWindow::TerminalWindow(QWidget* parent)
+    : QWidget(parent)
+    , m_controller(Registry::put<TerminalController>(TerminalController::tag))
+{
+    const ColorScheme& c = themeColors();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(panelTitle(QStringLiteral("终端登录"), this));
+    auto* card = new QWidget(this);
+    card->setObjectName(QStringLiteral("outlinedCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    layout->addWidget(card, 0, Qt::AlignLeft);
+    auto* body = new QVBoxLayout(card);
+    body->setContentsMargins(12, 10, 12, 10);
+    body->setSpacing(8);
+
+    auto* inputs = new QHBoxLayout;
+    inputs->setSpacing(6);
+    m_target = input(card, "targetField", QStringLiteral("ip地址或域名"), 170);
+    m_port = input(card, "portField", QStringLiteral("端口"), 64);
+    m_port->setValidator(new CharacterFilter(&CharacterFilter::digitOrDot, 5, m_port));
+    m_user = input(card, "userField", QStringLiteral("用户名"), 120);
+    m_password = input(card, "passwordField", QStringLiteral("密码"), 120);
+    m_password->setEchoMode(QLineEdit::Password);
+    inputs->addWidget(m_target);
+    inputs->addWidget(new QLabel(QStringLiteral(":"), card));
+    inputs->addWidget(m_port);
+    inputs->addWidget(m_user);
+    inputs->addWidget(m_password);
+    inputs->addStretch();
+    body->addLayout(inputs);
+
+    // Five boxes on the first row; three and the buttons on the second.
+    const QStringList firstRow { "SSH", "TELNET", "RDP", "SFTP", "SCP" };
+    const QStringList secondRow { "FTP", "HTTPS", "HTTP" };
+    auto* boxes = new QGridLayout;
+    boxes->setHorizontalSpacing(14);
+    boxes->setVerticalSpacing(6);
+    const QStringList& order = TerminalController::protocols();
+    m_boxes.resize(order.size());
+    for (const QStringList* row : { &firstRow, &secondRow }) {
+        for (const QString& protocol : *row) {
+            auto* box = new QCheckBox(protocol, card);
+            box->setObjectName(QStringLiteral("protocol_") + protocol);
+            connect(box, &QCheckBox::clicked, this,
+                [this, protocol](bool checked) { m_controller->setSelected(protocol, checked); });
+            boxes->addWidget(box, row == &firstRow ? 0 : 1, int(row->indexOf(protocol)));
+            m_boxes[order.indexOf(protocol)] = box;
+        }
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    auto* clear = new QPushButton(
+        materialIcon(QStringLiteral("clear_all"), 18, c.primary), QStringLiteral("清空"), card);
+    clear->setObjectName(QStringLiteral("terminalClear"));
+    auto* save
+        = new QPushButton(materialIcon(QStringLiteral("save"), 18, c.primary), QStringLiteral("保存"), card);
+    save->setObjectName(QStringLiteral("terminalSave"));
+    auto* start = new QPushButton(QStringLiteral("开始"), card);
+    start->setObjectName(QStringLiteral("terminalStart"));
+    start->setProperty("emphasis", true);
+    buttons->addWidget(clear);
+    buttons->addWidget(save);
+    buttons->addWidget(start);
+    boxes->addLayout(buttons, 1, int(secondRow.size()), 1, int(firstRow.size() - secondRow.size()) + 1);
+    boxes->setColumnStretch(int(firstRow.size()) + 1, 1);
+    body->addLayout(boxes);
+
+    connect(clear, &QPushButton::clicked, this, &TerminalWindow::clearAll);
+    connect(start, &QPushButton::clicked, this, [this]() {
+        m_controller->startLogin(
+            Context(this), m_target->text(), m_port->text(), m_user->text(), m_password->text());
+    });
+    connect(save, &QPushButton::clicked, this, [this]() {
+        startDetached(m_controller->saveLogin(Context(this), m_target->text(), m_port->text(), m_user->text(),
+                          m_password->text()),
+            "saved login store");
+    });
+
+    bindUpdates(this, m_controller, { QStringLiteral("terminal") }, [this]() { refresh(); });
+    refresh();
+}
+
+void TerminalWindow::refresh()
+{
+    const QStringList& order = TerminalController::protocols();
+    for (int i = 0; i < order.size(); ++i) {
+        m_boxes[i]->setChecked(m_controller->isSelected(order[i]));
+    }
+}
+
+void TerminalWindow::clearAll()
+{
+    for (QLineEdit* edit : { m_target, m_port, m_user, m_password }) {
+        edit->clear();
+    }
+    m_controller->clearSelection();
+}

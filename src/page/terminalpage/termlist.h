@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class QVBoxLayout;
+class TerminalController;
+
+// "登录配置收藏夹": the saved logins, each started by a click, edited in "编辑启动器" or deleted; an add
+// button beside the title makes a new empty one. Read when first shown, rebuilt on "termcoleection".
+// It uses the TerminalController the login form brought into being.
+class TermList : public QWidget {
+    Q_OBJECT
+public:
+    explicit TermList(QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+
+    TerminalController* m_controller;
+    QWidget* m_rows = nullptr;
+    QVBoxLayout* m_list = nullptr;
+    bool m_shown = false;
+};

@@ -1,0 +1,329 @@
+#include "terminalfixture.h"
+
+#include "page/layout/dialogs.h"
+#include "page/layout/logo.h"
+#include "page/layout/textpieces.h"
+#include "page/terminal.h"
+#include "page/terminalpage/terminal.h"
+#include "page/terminalpage/termlist.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+// The remote-tools tab in a window of its own, over the real database and library; messages go to the
+// error dialog.
+class PanelTest : public TerminalTest {
+protected:
+    void SetUp() override
+    {
+        TerminalTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        setErrorReporter([this](QObject* page, const QString& message) {
+            errors << message;
+            showErrDialog(qobject_cast<QWidget*>(page), message);
+        });
+        host = new QWidget;
+        host->resize(1280, 720);
+        Router::instance().setHost(host);
+        auto* layout = new QVBoxLayout(host);
+        layout->addWidget(page = new Terminal);
+        host->show();
+        // Showing the list reads the saved logins: none yet.
+        ASSERT_TRUE(waitUntil([this] { return controller->termList.isEmpty(); }));
+        flushDeletes();
+    }
+    void TearDown() override
+    {
+        Router::instance().reset();
+        delete host;
+        flushDeletes();
+        TerminalTest::TearDown();
+    }
+
+    template <typename T = QLineEdit> T* find(const QString& name) const
+    {
+        flushDeletes();
+        Layer* top = Router::instance().top();
+        T* found = top ? top->findChild<T*>(name) : nullptr;
+        return found ? found : host->findChild<T*>(name);
+    }
+    void type(const QString& name, const QString& text)
+    {
+        QLineEdit* edit = find(name);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    void click(const QString& name) { QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton); }
+    QString dialogText() const
+    {
+        Layer* top = Router::instance().top();
+        auto* text = top ? top->findChild<QLabel*>("dialogText") : nullptr;
+        return text ? text->text() : QString();
+    }
+    QList<QWidget*> entries() const
+    {
+        flushDeletes();
+        return host->findChildren<QWidget*>("termEntry");
+    }
+    QStringList checkedBoxes() const
+    {
+        QStringList checked;
+        for (const QString& protocol : TerminalController::protocols()) {
+            if (host->findChild<QCheckBox*>("protocol_" + protocol)->isChecked()) {
+                checked << protocol;
+            }
+        }
+        return checked;
+    }
+    void saveFromForm(const QString& target, const QString& port, const QString& protocol)
+    {
+        type("targetField", target);
+        type("portField", port);
+        type("userField", "root");
+        type("passwordField", testSecret);
+        if (!checkedBoxes().contains(protocol)) {
+            click("protocol_" + protocol);
+        }
+        const qsizetype before = storedRows().size();
+        click("terminalSave");
+        ASSERT_TRUE(waitUntil([&] { return controller->termList.size() == before + 1; }));
+    }
+
+    QWidget* host = nullptr;
+    Terminal* page = nullptr;
+};
+
+TEST_F(PanelTest, TabHoldsTheFormTheSavedLoginsAndTheLogo)
+{
+    EXPECT_NE(page->findChild<TerminalWindow*>(), nullptr);
+    EXPECT_NE(page->findChild<TermList*>(), nullptr);
+    EXPECT_NE(page->findChild<LogoMark*>(), nullptr);
+    EXPECT_EQ(find("targetField")->placeholderText(), "ip地址或域名");
+    EXPECT_EQ(find("portField")->placeholderText(), "端口");
+    EXPECT_EQ(find("userField")->placeholderText(), "用户名");
+    EXPECT_EQ(find("passwordField")->placeholderText(), "密码");
+    EXPECT_EQ(find("passwordField")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(find<QToolButton>("termAdd")->toolTip(), "点击添加");
+}
+
+TEST_F(PanelTest, BoxesActAsAChoiceOfOneAndClearEmptiesEverything)
+{
+    click("protocol_SSH");
+    click("protocol_RDP");
+    EXPECT_EQ(checkedBoxes(), QStringList { "RDP" });
+    click("protocol_RDP");
+    EXPECT_TRUE(checkedBoxes().isEmpty());
+    // With none checked: "开始" hands on no protocol, "保存" asks for one.
+    type("targetField", "127.0.0.1");
+    click("terminalStart");
+    ASSERT_EQ(launches.size(), 1);
+    EXPECT_EQ(launches[0].protocol, "未选择");
+    click("terminalSave");
+    EXPECT_EQ(dialogText(), "发生错误: 请选择协议");
+    Router::instance().back();
+
+    click("protocol_HTTPS");
+    type("portField", "8443");
+    type("userField", "u");
+    type("passwordField", "p");
+    click("terminalClear");
+    for (const char* name : { "targetField", "portField", "userField", "passwordField" }) {
+        EXPECT_EQ(find(name)->text(), "") << name;
+    }
+    EXPECT_TRUE(checkedBoxes().isEmpty());
+    EXPECT_EQ(controller->findProtocol(), "未选择");
+}
+
+TEST_F(PanelTest, InputRulesDropWhatTheyDoNotAllow)
+{
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        { "portField", "1a.2b", "1.2" },
+        { "portField", "1234567", "12345" },
+        { "targetField", "host name.example", "host name.example" },
+    };
+    for (const auto& c : cases) {
+        type(c.field, c.typed);
+        EXPECT_EQ(find(c.field)->text(), c.kept) << c.field << " " << c.typed;
+    }
+    // A paste keeps the allowed characters of what was pasted.
+    find("portField")->clear();
+    find("portField")->insert("8x0-8");
+    EXPECT_EQ(find("portField")->text(), "808");
+}
+
+TEST_F(PanelTest, StartChecksTheFormAndStartsWithTheValuesAsTyped)
+{
+    click("protocol_SSH");
+    click("terminalStart");
+    EXPECT_EQ(dialogText(), "发生错误: 目标地址不能为空!");
+    Router::instance().back();
+    type("targetField", "127.0.0.1");
+    type("portField", "1.5");
+    click("terminalStart");
+    EXPECT_EQ(dialogText(), "发生错误: 端口填写错误!");
+    Router::instance().back();
+    EXPECT_TRUE(launches.isEmpty());
+
+    type("portField", "");
+    type("userField", "root admin");
+    type("passwordField", testSecret);
+    click("terminalStart");
+    ASSERT_EQ(launches.size(), 1);
+    EXPECT_EQ(launches[0].protocol, "SSH");
+    EXPECT_EQ(launches[0].port, "");
+    EXPECT_EQ(launches[0].user, "root admin");
+    EXPECT_EQ(launches[0].password, testSecret);
+    // The form keeps its inputs and its choice.
+    EXPECT_EQ(find("passwordField")->text(), testSecret);
+    EXPECT_EQ(checkedBoxes(), QStringList { "SSH" });
+}
+
+TEST_F(PanelTest, SavedLoginIsListedAndStartedByAClick)
+{
+    saveFromForm("127.0.0.1", "22", "SFTP");
+    QList<QWidget*> list = entries();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0]->findChild<ElidedLabel*>("termTitle")->fullText(), "快速保存root@127.0.0.1");
+    EXPECT_EQ(list[0]->findChild<ElidedLabel*>("termSubtitle")->fullText(), "SFTP://root@127.0.0.1:22");
+    EXPECT_FALSE(list[0]->findChild<QLabel*>("termAvatar")->property("image").toBool());
+    EXPECT_EQ(list[0]->findChild<QToolButton*>("termEdit")->toolTip(), "编辑");
+    EXPECT_EQ(list[0]->findChild<QToolButton*>("termDelete")->toolTip(), "删除");
+
+    // Starting uses the saved protocol, whatever box the form shows.
+    click("protocol_RDP");
+    QTest::mouseClick(list[0], Qt::LeftButton, {}, QPoint(list[0]->width() / 2, 5));
+    ASSERT_EQ(launches.size(), 1);
+    EXPECT_EQ(launches[0].protocol, "SFTP");
+    EXPECT_EQ(launches[0].password, testSecret);
+    // The list shows nothing of the password.
+    for (const QLabel* label : host->findChildren<QLabel*>()) {
+        EXPECT_FALSE(label->text().contains("VarnekTestSecret"));
+    }
+
+    // "点击添加" makes an empty entry, which says its target is empty when started.
+    click("termAdd");
+    ASSERT_TRUE(waitUntil([this] { return entries().size() == 2; }));
+    list = entries();
+    EXPECT_EQ(list[1]->findChild<ElidedLabel*>("termSubtitle")->fullText(), "://@:");
+    QTest::mouseClick(list[1], Qt::LeftButton, {}, QPoint(list[1]->width() / 2, 5));
+    EXPECT_EQ(dialogText(), "发生错误: 目标地址不能为空.");
+}
+
+TEST_F(PanelTest, EditDialogShowsTheRowAndSavesOnlyWhenAsked)
+{
+    saveFromForm("127.0.0.1", "", "TELNET");
+    const Row stored = storedRows()[0];
+    QTest::mouseClick(entries()[0]->findChild<QToolButton*>("termEdit"), Qt::LeftButton);
+    ASSERT_EQ(Router::instance().depth(), 1);
+    EXPECT_EQ(controller->selectedProtocol, "TELNET");
+    Layer* dialog = Router::instance().top();
+
+    QStringList labels;
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        labels << label->text();
+    }
+    for (const char* label : { "编辑启动器", "名      称  :", "图      标  :", "目标地址:", "端      口  :",
+             "用 户 名 :", "密      码  :", "快速命令:", "选择协议:" }) {
+        EXPECT_TRUE(labels.contains(label)) << label;
+    }
+    EXPECT_EQ(find("termEdit_icon")->placeholderText(), "c:\\1.png完整路径,支持常见图片格式");
+    EXPECT_EQ(find("termEdit_back1")->placeholderText(), "快速命令行\"term \"执行,");
+    EXPECT_EQ(find("termEdit_port")->placeholderText(), "为空使用协议默认端口");
+    EXPECT_EQ(find("termEdit_name")->text(), "快速保存root@127.0.0.1");
+    // The password input holds the cipher text, shown as dots.
+    EXPECT_EQ(find("termEdit_password")->text(), stored["password"].toString());
+    EXPECT_EQ(find("termEdit_password")->echoMode(), QLineEdit::Password);
+    auto* menu = find<QComboBox>("termEditProtocol");
+    QStringList items;
+    for (int i = 0; i < menu->count(); ++i) {
+        items << menu->itemText(i);
+    }
+    EXPECT_EQ(items, QStringList({ "SSH", "RDP", "SFTP", "SCP", "FTP", "HTTPS", "TELNET", "HTTP" }));
+    EXPECT_EQ(menu->currentText(), "TELNET");
+
+    // Input rules: digits only for the port, letters and digits up to 15 for the quick command.
+    type("termEdit_port", "2.2a22");
+    EXPECT_EQ(find("termEdit_port")->text(), "2222");
+    type("termEdit_back1", "lab-1 ");
+    find("termEdit_back1")->insert("东 abcdefghijklmnop");
+    EXPECT_EQ(find("termEdit_back1")->text(), "lab1abcdefghijk");
+
+    // A click beside the dialog leaves it open; "返回不保存" writes nothing.
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(Router::instance().top(), dialog);
+    click("termEditDiscard");
+    EXPECT_EQ(Router::instance().depth(), 0);
+    EXPECT_EQ(storedRows(), QList<Row> { stored });
+
+    // Saved with an untouched password, a new protocol and an image: the cipher text stays as it was.
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString image = dir.filePath("avatar.png");
+    ASSERT_TRUE(picture.save(image));
+    QTest::mouseClick(entries()[0]->findChild<QToolButton*>("termEdit"), Qt::LeftButton);
+    type("termEdit_name", "lab");
+    type("termEdit_icon", image);
+    type("termEdit_port", "2323");
+    menu = find<QComboBox>("termEditProtocol");
+    menu->setFocus();
+    QTest::keyClick(menu, Qt::Key_Up); // TELNET -> HTTPS
+    EXPECT_EQ(controller->selectedProtocol, "HTTPS");
+    // A wrong port says so and leaves the dialog open.
+    type("termEdit_port", "65536");
+    click("termEditSave");
+    EXPECT_EQ(dialogText(), "发生错误: 端口填写错误!");
+    Router::instance().back();
+    ASSERT_EQ(Router::instance().depth(), 1);
+    type("termEdit_port", "2323");
+    click("termEditSave");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().depth() == 0; }));
+    const Row saved = storedRows()[0];
+    EXPECT_EQ(saved["id"], stored["id"]);
+    EXPECT_EQ(saved["name"].toString(), "lab");
+    EXPECT_EQ(saved["port"].toString(), "2323");
+    EXPECT_EQ(saved["protocol"].toString(), "HTTPS");
+    EXPECT_EQ(saved["password"], stored["password"]);
+    ASSERT_TRUE(waitUntil([this] {
+        return entries().size() == 1
+            && entries()[0]->findChild<ElidedLabel*>("termTitle")->fullText() == "lab";
+    }));
+    EXPECT_TRUE(entries()[0]->findChild<QLabel*>("termAvatar")->property("image").toBool());
+}
+
+TEST_F(PanelTest, DeleteAsksFirstAndTheLastDeletedLeavesAnEmptyList)
+{
+    saveFromForm("127.0.0.1", "", "SSH");
+    QTest::mouseClick(entries()[0]->findChild<QToolButton*>("termDelete"), Qt::LeftButton);
+    ASSERT_EQ(Router::instance().depth(), 1);
+    click("confirmCancel");
+    EXPECT_EQ(Router::instance().depth(), 0);
+    EXPECT_EQ(storedRows().size(), 1);
+    QTest::mouseClick(entries()[0]->findChild<QToolButton*>("termDelete"), Qt::LeftButton);
+    click("confirmOk");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().depth() == 0; }));
+    EXPECT_TRUE(storedRows().isEmpty());
+    EXPECT_TRUE(entries().isEmpty());
+}
