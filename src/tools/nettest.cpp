@@ -2,13 +2,11 @@
 
 #include "tools/controllers/configcontroller.h"
 #include "tools/controllers/terminalcontroller.h"
-#include "tools/launchforms.h"
 #include "tools/openurl.h"
 #include "tools/paths.h"
+#include "tools/platform/launchforms.h"
 #include "tools/registry.h"
 #include "tools/shell/shell.h"
-
-#include <QDir>
 
 #include <optional>
 
@@ -50,7 +48,7 @@ QString configuredPath(const QString& key)
 
 ClientPaths bundledClients()
 {
-    return clientPaths(QDir::separator(), programPaths().workDir);
+    return clientPaths(programPaths().workDir, hostOs);
 }
 
 // Runs the commands one after another and waits for the last to end; a command that cannot start or
@@ -59,7 +57,7 @@ QCoro::Task<void> launch(Context context, LaunchCommands commands, QString failu
 {
     try {
         Shell shell;
-        shell.setEcho(false);
+        shell.setSecret(true);
         // Whatever a client prints itself goes where the program's own output goes.
         shell.setForwardOutput(true);
         auto run = shell.run(std::move(commands));

@@ -1,5 +1,7 @@
 #include "tools/openurl.h"
 
+#include "tools/platform/launchforms.h"
+#include "tools/platform/native.h"
 #include "tools/shell/shell.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "launchfixture.h"
-#include "tools/launchforms.h"
 #include "tools/nettest.h"
+#include "tools/platform/launchforms.h"
 #include "tools/shell/shell.h"
 
 #include <QFileInfo>
@@ -234,14 +234,34 @@ TEST_F(CommandTextTest, ValuesWithBlanksAndQuotesStayOneWord)
             { "mstsc", "/v:127.0.0.1 " } }));
 }
 
-TEST(ClientPaths, BundledClientsUnderTheWorkingDirectoryInEachSystemsForm)
+// The Windows form is the one the product ships; both are built and checked here.
+TEST(LaunchForms, BundledClientsUnderTheWorkingDirectoryInEachSystemsForm)
 {
-    const ClientPaths windows = clientPaths(u'\\', QStringLiteral("C:\\Users\\op\\varnek"));
+    const ClientPaths windows = clientPaths(QStringLiteral("C:\\Users\\op\\varnek"), Os::Windows);
     EXPECT_EQ(windows.putty, "C:\\Users\\op\\varnek\\app\\putty.exe");
     EXPECT_EQ(windows.puttyLog, "C:\\Users\\op\\varnek\\log\\putty.log");
     EXPECT_EQ(windows.winscp, "C:\\Users\\op\\varnek\\app\\WinSCP\\WinSCP.exe");
-    const ClientPaths linux = clientPaths(u'/', QStringLiteral("/home/op/varnek/"));
+    const ClientPaths linux = clientPaths(QStringLiteral("/home/op/varnek/"), Os::Linux);
     EXPECT_EQ(linux.putty, "/home/op/varnek/app/putty.exe");
     EXPECT_EQ(linux.puttyLog, "/home/op/varnek/log/putty.log");
     EXPECT_EQ(linux.winscp, "/home/op/varnek/app/WinSCP/WinSCP.exe");
+
+    // On Windows the argument holding a blank is quoted when the command line is formed, so it stays
+    // one argument there too.
+    const Command putty
+        = launchforms::puttySsh(windows, LoginTarget { "127.0.0.1", "", "admin", "pass word" }).first();
+    EXPECT_TRUE(putty.secret);
+    EXPECT_EQ(windowsCommandLine(putty.program, putty.arguments),
+        "C:\\Users\\op\\varnek\\app\\putty.exe -ssh -l admin -pw \"pass word\" 127.0.0.1 -sessionlog "
+        "C:\\Users\\op\\varnek\\log\\putty.log -logappend");
+}
+
+TEST(LaunchForms, WebAddressesGoToTheShellOnWindowsAndToXdgOpenOnLinux)
+{
+    const QUrl url(QStringLiteral("http://127.0.0.1:8080"));
+    EXPECT_TRUE(urlOpenerFor(url, Os::Windows).shellOpen);
+    const UrlOpener linux = urlOpenerFor(url, Os::Linux);
+    EXPECT_FALSE(linux.shellOpen);
+    EXPECT_EQ(linux.command.program, "xdg-open");
+    EXPECT_EQ(linux.command.arguments, QStringList { "http://127.0.0.1:8080" });
 }

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #ifdef Q_OS_WIN
+#include <shellapi.h>
 #include <windows.h>
 #else
 #include <QAbstractEventDispatcher>
@@ -54,6 +55,14 @@ bool endProcess(qint64 pid)
     const BOOL ended = TerminateProcess(handle, UINT(-1));
     CloseHandle(handle);
     return ended != 0;
+}
+
+bool shellOpen(const QString& target)
+{
+    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
+        nullptr, L"open", reinterpret_cast<const wchar_t*>(target.utf16()), nullptr, nullptr, SW_SHOWNORMAL));
+    // ShellExecute signals success by a value above 32.
+    return result > 32;
 }
 
 #else
@@ -115,6 +124,11 @@ bool endProcess(qint64 pid)
 #else
     return ::kill(pid_t(pid), SIGTERM) == 0;
 #endif
+}
+
+bool shellOpen(const QString&)
+{
+    return false;
 }
 
 #endif

@@ -26,4 +26,8 @@ void setNativeArguments(QProcess& process, const QString& arguments);
 // caller's event loop, SIGKILL elsewhere. True when the request reached the process.
 bool endProcess(qint64 pid);
 
+// Opens a document or web address with its registered handler (ShellExecute's "open" on Windows); true
+// when the handler took it. Windows only: elsewhere it opens nothing and says false.
+bool shellOpen(const QString& target);
+
 } // namespace native

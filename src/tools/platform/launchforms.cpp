@@ -1,4 +1,4 @@
-#include "tools/launchforms.h"
+#include "tools/platform/launchforms.h"
 
 #include <QUrl>
 
@@ -29,6 +29,16 @@ QString urlPart(const QString& text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
+// Launcher commands hold passwords.
+Command secret(QStringList words)
+{
+    Command command;
+    command.program = words.takeFirst();
+    command.arguments = std::move(words);
+    command.secret = true;
+    return command;
+}
+
 QString joinUnder(QChar separator, const QString& base, std::initializer_list<QString> parts)
 {
     QString path = base;
@@ -43,8 +53,17 @@ QString joinUnder(QChar separator, const QString& base, std::initializer_list<QS
 
 } // namespace
 
-ClientPaths clientPaths(QChar separator, const QString& workDir)
+ClientPaths clientPaths(const QString& workDir, Os os)
 {
+    QChar separator;
+    switch (os) {
+    case Os::Windows:
+        separator = u'\\';
+        break;
+    case Os::Linux:
+        separator = u'/';
+        break;
+    }
     const QString app = QStringLiteral("app");
     return ClientPaths {
         joinUnder(separator, workDir, { app, QStringLiteral("putty.exe") }),
@@ -67,7 +86,7 @@ LaunchCommands puttySsh(const ClientPaths& paths, const LoginTarget& target)
     }
     appendValue(words, target.host);
     words << sessionLog << paths.puttyLog << logAppend;
-    return { words };
+    return { secret(words) };
 }
 
 LaunchCommands puttyTelnet(const ClientPaths& paths, const LoginTarget& target)
@@ -81,7 +100,7 @@ LaunchCommands puttyTelnet(const ClientPaths& paths, const LoginTarget& target)
     }
     appendValue(words, target.host);
     words << sessionLog << paths.puttyLog << logAppend;
-    return { words };
+    return { secret(words) };
 }
 
 LaunchCommands xshell(const QString& xshellPath, const QString& scheme, const LoginTarget& target)
@@ -100,7 +119,7 @@ LaunchCommands xshell(const QString& xshellPath, const QString& scheme, const Lo
     if (portSet(target.port, defaultPort)) {
         url += u':' + target.port;
     }
-    return { { xshellPath, QStringLiteral("-url"), url } };
+    return { secret({ xshellPath, QStringLiteral("-url"), url }) };
 }
 
 LaunchCommands secureCRTSsh(const QString& crtPath, const LoginTarget& target)
@@ -117,7 +136,7 @@ LaunchCommands secureCRTSsh(const QString& crtPath, const LoginTarget& target)
             words << QStringLiteral("/PASSWORD") << target.password;
         }
     }
-    return { words };
+    return { secret(words) };
 }
 
 LaunchCommands secureCRTTelnet(const QString& crtPath, const LoginTarget& target)
@@ -127,7 +146,7 @@ LaunchCommands secureCRTTelnet(const QString& crtPath, const LoginTarget& target
     if (portSet(target.port, QStringLiteral("23"))) {
         words << target.port;
     }
-    return { words };
+    return { secret(words) };
 }
 
 LaunchCommands winSCP(const ClientPaths& paths, const QString& scheme, const LoginTarget& target)
@@ -142,7 +161,7 @@ LaunchCommands winSCP(const ClientPaths& paths, const QString& scheme, const Log
         url += urlPart(target.user) + u':' + urlPart(target.password) + u'@';
     }
     url += target.host + u':' + port;
-    return { { paths.winscp, url, QStringLiteral("/newinstance") } };
+    return { secret({ paths.winscp, url, QStringLiteral("/newinstance") }) };
 }
 
 LaunchCommands mstsc(const LoginTarget& target)
@@ -154,10 +173,10 @@ LaunchCommands mstsc(const LoginTarget& target)
     LaunchCommands commands;
     // The credential is stored for the remote-desktop client to find; only a full one is worth storing.
     if (!target.user.isEmpty() && !target.password.isEmpty()) {
-        commands.append({ QStringLiteral("cmdkey"), QStringLiteral("/generic:") + address,
-            QStringLiteral("/user:") + target.user, QStringLiteral("/pass:") + target.password });
+        commands.append(secret({ QStringLiteral("cmdkey"), QStringLiteral("/generic:") + address,
+            QStringLiteral("/user:") + target.user, QStringLiteral("/pass:") + target.password }));
     }
-    commands.append({ QStringLiteral("mstsc"), QStringLiteral("/v:") + address });
+    commands.append(secret({ QStringLiteral("mstsc"), QStringLiteral("/v:") + address }));
     return commands;
 }
 
@@ -168,7 +187,7 @@ LaunchCommands puttySerial(const ClientPaths& paths, const QString& port, const 
     // 8 data bits, no parity, 1 stop bit, no flow control.
     words << QStringLiteral("-sercfg") << baudRate + QStringLiteral(",8,n,1,n") << sessionLog
           << paths.puttyLog << logAppend;
-    return { words };
+    return { secret(words) };
 }
 
 LaunchCommands secureCRTSerial(const QString& crtPath, const QString& port, const QString& baudRate)
@@ -178,7 +197,22 @@ LaunchCommands secureCRTSerial(const QString& crtPath, const QString& port, cons
     words << QStringLiteral("/BAUD");
     appendValue(words, baudRate);
     words << QStringLiteral("/NOXON") << QStringLiteral("/NOCTS");
-    return { words };
+    return { secret(words) };
 }
 
 } // namespace launchforms
+
+UrlOpener urlOpenerFor(const QUrl& url, Os os)
+{
+    UrlOpener opener;
+    switch (os) {
+    case Os::Windows:
+        opener.shellOpen = true;
+        break;
+    case Os::Linux:
+        opener.command.program = QStringLiteral("xdg-open");
+        opener.command.arguments = QStringList { url.toString(QUrl::FullyEncoded) };
+        break;
+    }
+    return opener;
+}

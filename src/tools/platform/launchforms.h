@@ -1,16 +1,22 @@
 #pragma once
 
+// The commands that start the login clients, and how a web address is handed to the system.
+//
+// Client commands are given as words, so that every value the user typed stays one argument whatever it
+// holds (a blank or a quote in a password must not split it or end it); apart from that the words are
+// those of the clients' documented command lines. Every one is secret: it can carry a password. The
+// clients take the same options on every system (PuTTY for Linux too, so a PuTTY linked to app/putty.exe
+// logs in as on Windows); what differs is the separator of the bundled clients' paths.
+
+#include "tools/platform/platform.h"
+#include "tools/shell/command.h"
+
 #include <QList>
 #include <QString>
-#include <QStringList>
+#include <QUrl>
 
-// The command lines that start the login clients, already split into words: every value the user typed
-// stays one argument whatever it holds (a blank or a quote in a password must not split it or end it).
-// Apart from that the words are those of the clients' documented command lines. The clients take the
-// same options on every system (PuTTY for Linux too); what differs is where the bundled ones live.
-
-// A list of commands run one after another; the first word of each is the program.
-using LaunchCommands = QList<QStringList>;
+// Commands run one after another, each once the one before it has ended with 0.
+using LaunchCommands = QList<Command>;
 
 // The clients shipped under the working directory and PuTTY's session log.
 struct ClientPaths {
@@ -18,8 +24,8 @@ struct ClientPaths {
     QString puttyLog; // log/putty.log
     QString winscp; // app/WinSCP/WinSCP.exe
 };
-// separator: "\" for the Windows form, "/" for the Linux one.
-ClientPaths clientPaths(QChar separator, const QString& workDir);
+// Joined with "\\" on Windows and "/" on Linux.
+ClientPaths clientPaths(const QString& workDir, Os os);
 
 // What the user asked to log in to, exactly as typed or stored.
 struct LoginTarget {
@@ -45,3 +51,11 @@ LaunchCommands puttySerial(const ClientPaths& paths, const QString& port, const 
 LaunchCommands secureCRTSerial(const QString& crtPath, const QString& port, const QString& baudRate);
 
 } // namespace launchforms
+
+// How the system's handler is asked to open a web address: the shell's open verb on Windows
+// (native::shellOpen), the desktop's opener xdg-open on Linux.
+struct UrlOpener {
+    bool shellOpen = false;
+    Command command; // when not shellOpen
+};
+UrlOpener urlOpenerFor(const QUrl& url, Os os);
