@@ -17,8 +17,8 @@ namespace searchd {
 
 namespace {
 
-constexpr uint32_t watchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR
-    | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
+constexpr uint32_t watchMask
+    = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
 
 // The first eight bytes of a name, big-endian, so that comparing keys compares the names' starts.
 uint64_t prefixKey(std::string_view text)
@@ -76,7 +76,7 @@ void Index::rescan()
     m_slotsUsed = 0;
     m_pending.clear();
     for (Root& root : m_roots) {
-        struct stat st {};
+        struct stat st { };
         root.id = none;
         if (lstat(root.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
             continue;
@@ -257,7 +257,7 @@ void Index::readFolder(uint32_t id)
     if (fd < 0) {
         return;
     }
-    struct stat st {};
+    struct stat st { };
     uint32_t root = id;
     while (m_parent[root] != none) {
         root = m_parent[root];
@@ -275,8 +275,9 @@ void Index::readFolder(uint32_t id)
             m_watches[wd] = id;
         } else if (errno == ENOSPC) {
             m_noWatchesLeft = true;
-            std::fprintf(stderr, "varnek-searchd: the inotify watch limit is reached; later changes to the "
-                                 "remaining folders are not seen\n");
+            std::fprintf(stderr,
+                "varnek-searchd: the inotify watch limit is reached; later changes to the "
+                "remaining folders are not seen\n");
         }
     }
     DIR* dir = fdopendir(fd);
@@ -295,13 +296,14 @@ void Index::readFolder(uint32_t id)
         }
         unsigned char type = entry->d_type;
         if (type == DT_UNKNOWN) {
-            struct stat child {};
+            struct stat child { };
             if (fstatat(dirfd(dir), entryName, &child, AT_SYMLINK_NOFOLLOW) != 0) {
                 continue;
             }
             type = S_ISDIR(child.st_mode) ? DT_DIR : DT_REG;
         }
-        uint32_t child = add(id, std::string_view(entryName, length), type == DT_DIR ? Kind::folder : Kind::file);
+        uint32_t child
+            = add(id, std::string_view(entryName, length), type == DT_DIR ? Kind::folder : Kind::file);
         if (type == DT_DIR) {
             m_pending.push_back(child);
         }
@@ -508,7 +510,8 @@ void Index::compact()
     rehash(m_live * 2);
 }
 
-bool Index::entryMatches(const Matcher& matcher, uint32_t id, std::string& pathScratch, std::string& foldScratch) const
+bool Index::entryMatches(
+    const Matcher& matcher, uint32_t id, std::string& pathScratch, std::string& foldScratch) const
 {
     if (matcher.matchesEverything()) {
         return true;
@@ -543,14 +546,15 @@ std::vector<uint32_t> Index::query(
             uint32_t id = baseNext;
             if (!required.empty()) {
                 const char* start = haystack.data() + m_offset[baseNext];
-                const void* hit = memmem(start, haystack.data() + sortedEnd - start, required.data(), required.size());
+                const void* hit
+                    = memmem(start, haystack.data() + sortedEnd - start, required.data(), required.size());
                 if (!hit) {
                     baseNext = m_sorted;
                     return none;
                 }
                 size_t at = static_cast<const char*>(hit) - haystack.data();
                 id = uint32_t(std::upper_bound(m_offset.begin(), m_offset.begin() + m_sorted, uint32_t(at))
-                        - m_offset.begin() - 1);
+                    - m_offset.begin() - 1);
             }
             baseNext = id + 1;
             if (!dead(id) && entryMatches(matcher, id, pathScratch, foldScratch)) {

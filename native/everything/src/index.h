@@ -46,8 +46,8 @@ public:
     // Ids of the matching live entries in name order (descending reverses it), offset skipped, at most
     // max. totals counts the matches seen; a scan that stops once max results are found sees fewer
     // than all.
-    std::vector<uint32_t> query(const Matcher& matcher, uint32_t max, uint32_t offset, bool descending,
-        Totals& totals);
+    std::vector<uint32_t> query(
+        const Matcher& matcher, uint32_t max, uint32_t offset, bool descending, Totals& totals);
 
     std::string_view name(uint32_t id) const { return { m_names.data() + m_offset[id], m_length[id] }; }
     Kind kind(uint32_t id) const { return Kind(m_flags[id] & kindMask); }
@@ -84,7 +84,8 @@ private:
     size_t hashOf(uint32_t parent, std::string_view name) const;
     const Root* rootOf(uint32_t id) const;
     void appendPath(uint32_t id, std::string& out) const;
-    bool entryMatches(const Matcher& matcher, uint32_t id, std::string& pathScratch, std::string& foldScratch) const;
+    bool entryMatches(
+        const Matcher& matcher, uint32_t id, std::string& pathScratch, std::string& foldScratch) const;
 
     std::vector<Root> m_roots;
     int m_inotify = -1;

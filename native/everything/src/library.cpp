@@ -60,7 +60,11 @@ std::u16string toUtf16(std::string_view text)
     while (i < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         char32_t cp = 0xFFFD;
-        size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        size_t length = c < 0x80 ? 1
+            : (c & 0xE0) == 0xC0 ? 2
+            : (c & 0xF0) == 0xE0 ? 3
+            : (c & 0xF8) == 0xF0 ? 4
+                                 : 0;
         if (length == 1) {
             cp = c;
         } else if (length > 1 && i + length <= text.size()) {
@@ -96,7 +100,8 @@ std::string toUtf8(const std::u16string& text)
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
+            && text[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = 0xFFFD;
@@ -155,7 +160,8 @@ bool startEngine()
     }
     std::string library = info.dli_fname;
     size_t slash = library.rfind('/');
-    std::string program = (slash == std::string::npos ? std::string(".") : library.substr(0, slash)) + "/varnek-searchd";
+    std::string program
+        = (slash == std::string::npos ? std::string(".") : library.substr(0, slash)) + "/varnek-searchd";
     if (access(program.c_str(), X_OK) != 0) {
         return false;
     }
@@ -180,8 +186,7 @@ bool startEngine()
         _exit(0);
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     return true;
 }
 
@@ -193,7 +198,7 @@ int connectEngine()
     if (path.empty()) {
         return -1;
     }
-    struct stat st {};
+    struct stat st { };
     bool exists = lstat(path.c_str(), &st) == 0;
     if (exists && !socketOwnedByUser(path)) {
         return -1;
@@ -344,14 +349,38 @@ void Everything_SetSearchW(const EVT_WCHAR* search)
 {
     set(&State::search, search ? std::u16string(search) : std::u16string());
 }
-void Everything_SetMatchCase(EVT_BOOL enable) { set(&State::matchCase, enable != 0); }
-void Everything_SetMatchWholeWord(EVT_BOOL enable) { set(&State::matchWholeWord, enable != 0); }
-void Everything_SetMatchPath(EVT_BOOL enable) { set(&State::matchPath, enable != 0); }
-void Everything_SetRegex(EVT_BOOL enable) { set(&State::regex, enable != 0); }
-void Everything_SetMax(EVT_DWORD max) { set(&State::max, max); }
-void Everything_SetOffset(EVT_DWORD offset) { set(&State::offset, offset); }
-void Everything_SetSort(EVT_DWORD sort) { set(&State::sort, sort); }
-void Everything_SetRequestFlags(EVT_DWORD flags) { set(&State::requestFlags, flags); }
+void Everything_SetMatchCase(EVT_BOOL enable)
+{
+    set(&State::matchCase, enable != 0);
+}
+void Everything_SetMatchWholeWord(EVT_BOOL enable)
+{
+    set(&State::matchWholeWord, enable != 0);
+}
+void Everything_SetMatchPath(EVT_BOOL enable)
+{
+    set(&State::matchPath, enable != 0);
+}
+void Everything_SetRegex(EVT_BOOL enable)
+{
+    set(&State::regex, enable != 0);
+}
+void Everything_SetMax(EVT_DWORD max)
+{
+    set(&State::max, max);
+}
+void Everything_SetOffset(EVT_DWORD offset)
+{
+    set(&State::offset, offset);
+}
+void Everything_SetSort(EVT_DWORD sort)
+{
+    set(&State::sort, sort);
+}
+void Everything_SetRequestFlags(EVT_DWORD flags)
+{
+    set(&State::requestFlags, flags);
+}
 
 EVT_BOOL Everything_QueryW(EVT_BOOL /*wait: answers always arrive before the call returns*/)
 {
@@ -390,35 +419,68 @@ EVT_BOOL Everything_QueryW(EVT_BOOL /*wait: answers always arrive before the cal
     return s.lastError == EVT_OK ? 1 : 0;
 }
 
-EVT_DWORD Everything_GetNumFileResults(void) { return get(&State::numFiles); }
-EVT_DWORD Everything_GetNumFolderResults(void) { return get(&State::numFolders); }
+EVT_DWORD Everything_GetNumFileResults(void)
+{
+    return get(&State::numFiles);
+}
+EVT_DWORD Everything_GetNumFolderResults(void)
+{
+    return get(&State::numFolders);
+}
 EVT_DWORD Everything_GetNumResults(void)
 {
     State& s = state();
     std::lock_guard lock(s.mutex);
     return EVT_DWORD(s.results.size());
 }
-EVT_DWORD Everything_GetTotFileResults(void) { return get(&State::totFiles); }
-EVT_DWORD Everything_GetTotFolderResults(void) { return get(&State::totFolders); }
+EVT_DWORD Everything_GetTotFileResults(void)
+{
+    return get(&State::totFiles);
+}
+EVT_DWORD Everything_GetTotFolderResults(void)
+{
+    return get(&State::totFolders);
+}
 EVT_DWORD Everything_GetTotResults(void)
 {
     State& s = state();
     std::lock_guard lock(s.mutex);
     return s.totFiles + s.totFolders;
 }
-EVT_DWORD Everything_GetResultListRequestFlags(void) { return get(&State::grantedFlags); }
-EVT_DWORD Everything_GetResultListSort(void) { return get(&State::listSort); }
-EVT_DWORD Everything_GetLastError(void) { return get(&State::lastError); }
+EVT_DWORD Everything_GetResultListRequestFlags(void)
+{
+    return get(&State::grantedFlags);
+}
+EVT_DWORD Everything_GetResultListSort(void)
+{
+    return get(&State::listSort);
+}
+EVT_DWORD Everything_GetLastError(void)
+{
+    return get(&State::lastError);
+}
 
-EVT_BOOL Everything_IsFileResult(EVT_DWORD index) { return kindIs(index, Kind::file); }
-EVT_BOOL Everything_IsFolderResult(EVT_DWORD index) { return kindIs(index, Kind::folder); }
-EVT_BOOL Everything_IsVolumeResult(EVT_DWORD index) { return kindIs(index, Kind::volume); }
+EVT_BOOL Everything_IsFileResult(EVT_DWORD index)
+{
+    return kindIs(index, Kind::file);
+}
+EVT_BOOL Everything_IsFolderResult(EVT_DWORD index)
+{
+    return kindIs(index, Kind::folder);
+}
+EVT_BOOL Everything_IsVolumeResult(EVT_DWORD index)
+{
+    return kindIs(index, Kind::volume);
+}
 
 const EVT_WCHAR* Everything_GetResultFileNameW(EVT_DWORD index)
 {
     return textOf(index, flagFileName, &Result::name);
 }
-const EVT_WCHAR* Everything_GetResultPathW(EVT_DWORD index) { return textOf(index, flagPath, &Result::path); }
+const EVT_WCHAR* Everything_GetResultPathW(EVT_DWORD index)
+{
+    return textOf(index, flagPath, &Result::path);
+}
 const EVT_WCHAR* Everything_GetResultExtensionW(EVT_DWORD index)
 {
     return textOf(index, flagExtension, &Result::extension);

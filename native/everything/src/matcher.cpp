@@ -66,7 +66,8 @@ locale_t unicodeLocale()
 bool isWordByte(char c)
 {
     unsigned char u = static_cast<unsigned char>(c);
-    return u >= 0x80 || (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_';
+    return u >= 0x80 || (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')
+        || u == '_';
 }
 
 // Splits the search into blank-separated pieces; blanks inside double quotes do not split.
@@ -210,10 +211,12 @@ Matcher::~Matcher()
     }
 }
 
-size_t Matcher::findTerm(std::string_view haystack, std::string_view text, std::string_view term, size_t from) const
+size_t Matcher::findTerm(
+    std::string_view haystack, std::string_view text, std::string_view term, size_t from) const
 {
     // haystack is text or its folded form; both have the same length, so a position is one in both.
-    for (size_t at = haystack.find(term, from); at != std::string_view::npos; at = haystack.find(term, at + 1)) {
+    for (size_t at = haystack.find(term, from); at != std::string_view::npos;
+         at = haystack.find(term, at + 1)) {
         if (!m_options.wholeWord) {
             return at;
         }

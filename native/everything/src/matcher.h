@@ -65,7 +65,8 @@ public:
 
 private:
     bool termFound(const Term& term, std::string_view text, std::string_view folded) const;
-    size_t findTerm(std::string_view haystack, std::string_view text, std::string_view term, size_t from) const;
+    size_t findTerm(
+        std::string_view haystack, std::string_view text, std::string_view term, size_t from) const;
 
     MatchOptions m_options;
     std::vector<Group> m_groups; // all of them

@@ -16,7 +16,7 @@ namespace {
 
 bool safeDirectory(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (path.empty() || path[0] != '/' || lstat(path.c_str(), &st) != 0) {
         return false;
     }
@@ -51,13 +51,13 @@ std::string socketPath()
 
 bool socketOwnedByUser(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == getuid();
 }
 
 bool peerIsUser(int fd)
 {
-    struct ucred cred {};
+    struct ucred cred { };
     socklen_t size = sizeof cred;
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 && size == sizeof cred
         && cred.uid == getuid();
@@ -109,7 +109,7 @@ bool readMessage(int fd, std::string& message, size_t limit)
 
 void setSocketTimeouts(int fd, int milliseconds)
 {
-    struct timeval tv {};
+    struct timeval tv { };
     tv.tv_sec = milliseconds / 1000;
     tv.tv_usec = (milliseconds % 1000) * 1000;
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);

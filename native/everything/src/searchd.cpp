@@ -113,12 +113,13 @@ void writeResults(Writer& w, Index& index, const QueryRequest& request, const Ma
     w.u32(uint32_t(ids.size()) - files);
     w.u32(totals.files);
     w.u32(totals.folders);
-    bool highlight = request.requestFlags & (flagHighlightedFileName | flagHighlightedPath | flagHighlightedFullPath);
+    bool highlight
+        = request.requestFlags & (flagHighlightedFileName | flagHighlightedPath | flagHighlightedFullPath);
     for (uint32_t id : ids) {
         std::string name(index.name(id));
         std::string folder = index.folderPath(id);
         std::string full = folder == "/" ? "/" + name : folder + "/" + name;
-        struct statx st {};
+        struct statx st { };
         uint64_t created = 0, modified = 0, accessed = 0;
         int64_t size = 0;
         uint32_t attributes = 0;
@@ -146,7 +147,8 @@ void writeResults(Writer& w, Index& index, const QueryRequest& request, const Ma
         if (highlight) {
             w.text(matcher.highlight(name));
             w.text(matcher.options().matchPath ? matcher.highlight(folder) : folder);
-            w.text(matcher.options().matchPath ? matcher.highlight(full) : folder + "/" + matcher.highlight(name));
+            w.text(matcher.options().matchPath ? matcher.highlight(full)
+                                               : folder + "/" + matcher.highlight(name));
         } else {
             w.text({});
             w.text({});
@@ -195,7 +197,7 @@ public:
 private:
     bool socketStillOurs() const
     {
-        struct stat st {};
+        struct stat st { };
         return lstat(m_path.c_str(), &st) == 0 && st.st_ino == m_inode;
     }
 
@@ -241,8 +243,9 @@ private:
             if (!readQuery(r, request)) {
                 return true;
             }
-            MatchOptions options { (request.bits & matchCaseBit) != 0, (request.bits & matchWholeWordBit) != 0,
-                (request.bits & matchPathBit) != 0, (request.bits & regexBit) != 0 };
+            MatchOptions options { (request.bits & matchCaseBit) != 0,
+                (request.bits & matchWholeWordBit) != 0, (request.bits & matchPathBit) != 0,
+                (request.bits & regexBit) != 0 };
             try {
                 Matcher matcher(request.search, options);
                 writeResults(w, m_index, request, matcher);
@@ -273,7 +276,7 @@ int listenOn(const std::string& path, ino_t& inode)
         return -1;
     }
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    struct stat st {};
+    struct stat st { };
     if (lstat(path.c_str(), &st) == 0) {
         if (!socketOwnedByUser(path)) {
             std::fprintf(stderr, "varnek-searchd: %s belongs to someone else; not starting\n", path.c_str());
@@ -294,7 +297,8 @@ int listenOn(const std::string& path, ino_t& inode)
     mode_t old = umask(0177);
     int bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     umask(old);
-    if (bound != 0 || chmod(path.c_str(), 0600) != 0 || listen(fd, 64) != 0 || lstat(path.c_str(), &st) != 0) {
+    if (bound != 0 || chmod(path.c_str(), 0600) != 0 || listen(fd, 64) != 0
+        || lstat(path.c_str(), &st) != 0) {
         close(fd);
         return -1;
     }
@@ -320,7 +324,7 @@ int main()
     Index index(roots());
     Server server(listener, path, inode, index);
     int code = server.run();
-    struct stat st {};
+    struct stat st { };
     if (lstat(path.c_str(), &st) == 0 && st.st_ino == inode) {
         unlink(path.c_str());
     }
