@@ -2,6 +2,7 @@
 
 #include "page/layout/containers.h"
 #include "page/layout/logo.h"
+#include "page/terminalpage/serial.h"
 #include "page/terminalpage/terminal.h"
 #include "page/terminalpage/termlist.h"
 
@@ -13,7 +14,7 @@ Terminal::Terminal(QWidget* parent)
     auto* left = new ScrollColumn({}, {}, this);
     // The form first: it brings the controller into being that the list below uses.
     left->addPanel(new TerminalWindow(left->content()));
-    // The serial login panel stands between the two.
+    left->addPanel(new SeriallWindow(left->content()));
     left->addPanel(new TermList(left->content()));
     auto* logo = new QWidget(this);
     auto* logoLayout = new QVBoxLayout(logo);
