@@ -21,6 +21,18 @@ QByteArray databaseBytes()
 
 } // namespace
 
+class StartTest : public TerminalTest {
+protected:
+    // Starts a login that needs no decryption, and gives the clients started up to then.
+    Commands startedAfterwards(Row row)
+    {
+        row["ip"] = "127.0.0.9";
+        row["password"] = "";
+        controller->startFavourite(Context(), row);
+        return started(1);
+    }
+};
+
 TEST_F(TerminalTest, StartsWithThePlaceholderRowAndNoProtocol)
 {
     ASSERT_EQ(controller->termList.size(), 1);
@@ -78,21 +90,23 @@ TEST_F(TerminalTest, FormChecksTargetAndPortBeforeStartingOrSaving)
         { "127.0.0.1", "022", "" },
     };
     controller->setSelected("SSH", true);
+    Commands expected;
     for (const auto& c : cases) {
         errors.clear();
-        launches.clear();
         controller->startLogin(Context(), c.target, c.port, "root", "pw");
         if (*c.message) {
             EXPECT_EQ(errors, QStringList { c.message }) << c.target << " " << c.port;
-            EXPECT_TRUE(launches.isEmpty());
             EXPECT_FALSE(runTask(controller->saveLogin(Context(), c.target, c.port, "root", "pw")));
             EXPECT_EQ(errors.size(), 2);
         } else {
             EXPECT_TRUE(errors.isEmpty()) << c.port;
-            ASSERT_EQ(launches.size(), 1);
-            EXPECT_EQ(launches[0].port, c.port);
+            const QStringList port = QString(c.port).isEmpty() ? QStringList() : QStringList { "-P", c.port };
+            expected << puttySsh(QStringList { "-l", "root", "-pw", "pw" } + port + QStringList { c.target });
+            // One after the other, so the record keeps their order.
+            EXPECT_EQ(started(expected.size()), expected);
         }
     }
+    EXPECT_EQ(started(expected.size()), expected);
     EXPECT_TRUE(storedRows().isEmpty());
 }
 
@@ -101,10 +115,8 @@ TEST_F(TerminalTest, WithoutAProtocolStartHandsOnUnchosenAndSaveRefuses)
     controller->setSelected("RDP", true);
     controller->setSelected("RDP", false);
     controller->startLogin(Context(), "127.0.0.1", "", "admin", testSecret);
-    ASSERT_EQ(launches.size(), 1);
-    EXPECT_EQ(launches[0].protocol, "未选择");
-    EXPECT_EQ(launches[0].host, "127.0.0.1");
-    EXPECT_EQ(launches[0].password, testSecret);
+    EXPECT_EQ(errors, QStringList { "没有找到登录协议" });
+    errors.clear();
     EXPECT_FALSE(runTask(controller->saveLogin(Context(), "127.0.0.1", "", "admin", testSecret)));
     EXPECT_EQ(errors, QStringList { "请选择协议" });
     EXPECT_TRUE(storedRows().isEmpty());
@@ -112,7 +124,7 @@ TEST_F(TerminalTest, WithoutAProtocolStartHandsOnUnchosenAndSaveRefuses)
 
 TEST_F(TerminalTest, SavedLoginKeepsOnlyTheCipherTextAndStartsWithThePlainPassword)
 {
-    controller->setSelected("TELNET", true);
+    controller->setSelected("SSH", true);
     ASSERT_TRUE(runTask(controller->saveLogin(Context(), "127.0.0.1", "2323", "root", testSecret)));
     const QList<Row> rows = storedRows();
     ASSERT_EQ(rows.size(), 1);
@@ -122,7 +134,7 @@ TEST_F(TerminalTest, SavedLoginKeepsOnlyTheCipherTextAndStartsWithThePlainPasswo
     EXPECT_EQ(row["ip"].toString(), "127.0.0.1");
     EXPECT_EQ(row["port"].toString(), "2323");
     EXPECT_EQ(row["username"].toString(), "root");
-    EXPECT_EQ(row["protocol"].toString(), "TELNET");
+    EXPECT_EQ(row["protocol"].toString(), "SSH");
     EXPECT_EQ(row["back1"].toString(), "");
     EXPECT_TRUE(row["back2"].isNull());
     const QString cipher = row["password"].toString();
@@ -131,31 +143,29 @@ TEST_F(TerminalTest, SavedLoginKeepsOnlyTheCipherTextAndStartsWithThePlainPasswo
     EXPECT_EQ(controller->termList, rows);
 
     controller->startFavourite(Context(), controller->termList[0]);
-    ASSERT_EQ(launches.size(), 1);
-    EXPECT_EQ(launches[0].protocol, "TELNET");
-    EXPECT_EQ(launches[0].host, "127.0.0.1");
-    EXPECT_EQ(launches[0].port, "2323");
-    EXPECT_EQ(launches[0].user, "root");
-    EXPECT_EQ(launches[0].password, testSecret);
+    EXPECT_EQ(
+        started(1), Commands { puttySsh({ "-l", "root", "-pw", testSecret, "-P", "2323", "127.0.0.1" }) });
     EXPECT_TRUE(errors.isEmpty());
     // Nothing the program keeps holds the password in clear.
     EXPECT_FALSE(controller->termList[0]["password"].toString().contains("VarnekTestSecret"));
     EXPECT_FALSE(databaseBytes().contains("VarnekTestSecret"));
     // The form keeps its inputs and the list is read again after the save.
-    EXPECT_EQ(controller->findProtocol(), "TELNET");
+    EXPECT_EQ(controller->findProtocol(), "SSH");
 }
 
 TEST_F(TerminalTest, EmptyPasswordIsStoredEncryptedAndStartsEmpty)
 {
     controller->setSelected("SSH", true);
-    ASSERT_TRUE(runTask(controller->saveLogin(Context(), "127.0.0.1", "", "", "")));
+    ASSERT_TRUE(runTask(controller->saveLogin(Context(), "127.0.0.1", "", "root", "")));
     const Row row = storedRows().value(0);
-    EXPECT_EQ(row["name"].toString(), "快速保存@127.0.0.1");
+    EXPECT_EQ(row["name"].toString(), "快速保存root@127.0.0.1");
     EXPECT_FALSE(row["password"].toString().isEmpty());
     EXPECT_EQ(golib->aesDecryptCBC(row["password"].toString()), "");
+    // Xshell shows what it got: the user without a password.
+    config->configData["selectTermType"] = "Xshell";
     controller->startFavourite(Context(), row);
-    ASSERT_EQ(launches.size(), 1);
-    EXPECT_EQ(launches[0].password, "");
+    EXPECT_EQ(started(1), (Commands { { "Xshell", "-url", "ssh://root@127.0.0.1" } }));
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(TerminalTest, EditKeepsAnUntouchedCipherTextAndEncryptsAnyChange)
@@ -218,13 +228,11 @@ TEST_F(TerminalTest, AddedLoginIsEmptyAndDeletingTheLastLeavesAnEmptyList)
     // Its target is empty: that is said before anything else.
     controller->startFavourite(Context(), row);
     EXPECT_EQ(errors, QStringList { "目标地址不能为空." });
-    // With a target, the empty protocol and the empty (unencrypted) password go to the launcher.
+    // With a target, its empty protocol is one the launcher does not know.
     Row withTarget = row;
     withTarget["ip"] = "127.0.0.1";
     controller->startFavourite(Context(), withTarget);
-    ASSERT_EQ(launches.size(), 1);
-    EXPECT_EQ(launches[0].protocol, "");
-    EXPECT_EQ(launches[0].password, "");
+    EXPECT_EQ(errors, QStringList({ "目标地址不能为空.", "没有找到登录协议" }));
 
     QSignalSpy updates(controller, &Controller::updated);
     runTask(controller->deleteLogin(row["id"]));
@@ -234,7 +242,7 @@ TEST_F(TerminalTest, AddedLoginIsEmptyAndDeletingTheLastLeavesAnEmptyList)
     EXPECT_EQ(updates[0][0].toStringList(), QStringList { "termcoleection" });
 }
 
-TEST_F(TerminalTest, PasswordThatDoesNotDecryptStartsNothingAndSaysSo)
+TEST_F(StartTest, PasswordThatDoesNotDecryptStartsNothingAndSaysSo)
 {
     controller->setSelected("SSH", true);
     ASSERT_TRUE(runTask(controller->saveLogin(Context(), "127.0.0.1", "", "root", testSecret)));
@@ -261,13 +269,14 @@ TEST_F(TerminalTest, PasswordThatDoesNotDecryptStartsNothingAndSaysSo)
     errors.clear();
     controller->startFavourite(Context(), stored);
     EXPECT_EQ(errors, QStringList { undecryptable });
-    EXPECT_TRUE(launches.isEmpty());
+    // Nothing was started: the first client to start is the one started now.
+    EXPECT_EQ(startedAfterwards(stored), Commands { puttySsh({ "127.0.0.9" }) });
     for (const QString& error : errors) {
         EXPECT_FALSE(error.contains("VarnekTestSecret"));
     }
 }
 
-TEST_F(TerminalTest, WithoutTheNativeLibraryNothingIsSavedOrStartedAndNoDialogShows)
+TEST_F(StartTest, WithoutTheNativeLibraryNothingIsSavedOrStartedAndNoDialogShows)
 {
     controller->setSelected("SSH", true);
     ASSERT_TRUE(runTask(controller->saveLogin(Context(), "127.0.0.1", "", "root", testSecret)));
@@ -280,7 +289,7 @@ TEST_F(TerminalTest, WithoutTheNativeLibraryNothingIsSavedOrStartedAndNoDialogSh
     EXPECT_FALSE(runTask(controller->editLogin(Context(), stored, edited)));
     controller->startFavourite(Context(), stored);
     EXPECT_TRUE(errors.isEmpty());
-    EXPECT_TRUE(launches.isEmpty());
+    EXPECT_EQ(startedAfterwards(stored), Commands { puttySsh({ "127.0.0.9" }) });
     EXPECT_EQ(storedRows(), QList<Row> { stored });
     // An untouched cipher text is stored again without the library.
     edited.password = stored["password"].toString();

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -132,11 +133,11 @@ TEST_F(PanelTest, BoxesActAsAChoiceOfOneAndClearEmptiesEverything)
     EXPECT_EQ(checkedBoxes(), QStringList { "RDP" });
     click("protocol_RDP");
     EXPECT_TRUE(checkedBoxes().isEmpty());
-    // With none checked: "开始" hands on no protocol, "保存" asks for one.
+    // With none checked: "开始" finds no protocol, "保存" asks for one.
     type("targetField", "127.0.0.1");
     click("terminalStart");
-    ASSERT_EQ(launches.size(), 1);
-    EXPECT_EQ(launches[0].protocol, "未选择");
+    EXPECT_EQ(dialogText(), "发生错误: 没有找到登录协议");
+    Router::instance().back();
     click("terminalSave");
     EXPECT_EQ(dialogText(), "发生错误: 请选择协议");
     Router::instance().back();
@@ -185,17 +186,13 @@ TEST_F(PanelTest, StartChecksTheFormAndStartsWithTheValuesAsTyped)
     click("terminalStart");
     EXPECT_EQ(dialogText(), "发生错误: 端口填写错误!");
     Router::instance().back();
-    EXPECT_TRUE(launches.isEmpty());
 
     type("portField", "");
     type("userField", "root admin");
     type("passwordField", testSecret);
     click("terminalStart");
-    ASSERT_EQ(launches.size(), 1);
-    EXPECT_EQ(launches[0].protocol, "SSH");
-    EXPECT_EQ(launches[0].port, "");
-    EXPECT_EQ(launches[0].user, "root admin");
-    EXPECT_EQ(launches[0].password, testSecret);
+    // Each value is one word, blanks and quotes and all; the first client started is this one.
+    EXPECT_EQ(started(1), Commands { puttySsh({ "-l", "root admin", "-pw", testSecret, "127.0.0.1" }) });
     // The form keeps its inputs and its choice.
     EXPECT_EQ(find("passwordField")->text(), testSecret);
     EXPECT_EQ(checkedBoxes(), QStringList { "SSH" });
@@ -215,9 +212,12 @@ TEST_F(PanelTest, SavedLoginIsListedAndStartedByAClick)
     // Starting uses the saved protocol, whatever box the form shows.
     click("protocol_RDP");
     QTest::mouseClick(list[0], Qt::LeftButton, {}, QPoint(list[0]->width() / 2, 5));
-    ASSERT_EQ(launches.size(), 1);
-    EXPECT_EQ(launches[0].protocol, "SFTP");
-    EXPECT_EQ(launches[0].password, testSecret);
+    const Commands clients = started(1);
+    ASSERT_EQ(clients.size(), 1);
+    ASSERT_EQ(clients[0].size(), 3);
+    EXPECT_EQ(clients[0][0], "WinSCP.exe");
+    EXPECT_EQ(
+        QUrl::fromPercentEncoding(clients[0][1].toUtf8()), "sftp://root:" + testSecret + "@127.0.0.1:22");
     // The list shows nothing of the password.
     for (const QLabel* label : host->findChildren<QLabel*>()) {
         EXPECT_FALSE(label->text().contains("VarnekTestSecret"));

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "fakes.h"
 #include "golibfile.h"
 #include "testutil.h"
 #include "tools/context.h"
+#include "tools/controllers/configcontroller.h"
 #include "tools/controllers/terminalcontroller.h"
 #include "tools/database/database.h"
 #include "tools/golib/golibloader.h"
@@ -11,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -46,17 +49,12 @@ inline GolibLoader* suiteGolib()
     return loader.get();
 }
 
-// One start handed to the launcher.
-struct Launch {
-    QString protocol;
-    QString host;
-    QString port;
-    QString user;
-    QString password;
-};
+// Clients started, each as its program's name followed by its arguments.
+using Commands = QList<QStringList>;
 
 // A fresh controller over a real database in a temporary working directory and the real native
-// library; starts are recorded instead of run, messages collected.
+// library. The clients are the stand-in programs: PuTTY and WinSCP at their places under the working
+// directory, PuTTY the configured client type. Messages are collected.
 class TerminalTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -69,13 +67,16 @@ protected:
         Registry::clear();
         findPath(dir.path());
         runTask(dataBaseInit(Context()));
+        QDir(dir.path()).mkpath(QStringLiteral("app/WinSCP"));
+        QDir(dir.path()).mkpath(QStringLiteral("log"));
+        ASSERT_TRUE(QFile::link(FakePrograms::path("putty.exe"), dir.filePath("app/putty.exe")));
+        ASSERT_TRUE(QFile::link(FakePrograms::path("WinSCP.exe"), dir.filePath("app/WinSCP/WinSCP.exe")));
+        config = Registry::put<ConfigController>(ConfigController::tag);
+        config->configData
+            = Row { { "selectTermType", "putty" }, { "xshellPath", FakePrograms::path("Xshell") } };
         setErrorReporter([this](QObject*, const QString& message) { errors << message; });
         controller = Registry::put<TerminalController>(TerminalController::tag);
         controller->setGolib(golib);
-        controller->setLauncher(
-            [this](Context, QString protocol, QString host, QString port, QString user, QString password) {
-                launches.append({ protocol, host, port, user, password });
-            });
     }
     void TearDown() override
     {
@@ -86,9 +87,31 @@ protected:
 
     QList<Row> storedRows() { return runTask(queryallDataFromTable("termdata")); }
 
+    // The clients started so far, once `count` of them have started (or what there is when they do not).
+    Commands started(qsizetype count)
+    {
+        auto calls = [this] {
+            Commands commands;
+            for (const FakePrograms::Call& call : fakes.allCalls()) {
+                commands.append(QStringList { QFileInfo(call.program).fileName() } + call.arguments);
+            }
+            return commands;
+        };
+        waitUntil([&] { return calls().size() >= count; });
+        return calls();
+    }
+    QString log() const { return dir.filePath("log/putty.log"); }
+    // PuTTY's words for an SSH login.
+    QStringList puttySsh(const QStringList& middle) const
+    {
+        return QStringList { "putty.exe", "-ssh" } + middle
+            + QStringList { "-sessionlog", log(), "-logappend" };
+    }
+
     QTemporaryDir dir;
+    FakePrograms fakes;
     GolibLoader* golib = nullptr;
+    ConfigController* config = nullptr;
     TerminalController* controller = nullptr;
     QStringList errors;
-    QList<Launch> launches;
 };

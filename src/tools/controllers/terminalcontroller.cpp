@@ -2,6 +2,8 @@
 
 #include "tools/findserialport.h"
 #include "tools/golib/golibloader.h"
+#include "tools/nettest.h"
+#include "tools/tasks.h"
 
 #include <QPointer>
 
@@ -122,9 +124,7 @@ void TerminalController::startLogin(
     }
     const QString protocol = findProtocol();
     upStateTerminal();
-    if (m_launch) {
-        m_launch(context, protocol, target, port, user, password);
-    }
+    startDetached(terminalRun(context, protocol, target, port, user, password), "login start");
 }
 
 QCoro::Task<void> TerminalController::initTermDataList()
@@ -273,10 +273,9 @@ void TerminalController::startFavourite(Context context, Row row)
             return;
         }
     }
-    if (m_launch) {
-        m_launch(context, columnText(row, "protocol"), ip, columnText(row, "port"),
-            columnText(row, "username"), password);
-    }
+    startDetached(terminalRun(context, columnText(row, "protocol"), ip, columnText(row, "port"),
+                      columnText(row, "username"), password),
+        "saved login start");
 }
 
 void TerminalController::updataSerial()

@@ -6,7 +6,6 @@
 
 #include <QCoro/QCoroTask>
 
-#include <functional>
 #include <optional>
 
 class GolibLoader;
@@ -36,9 +35,6 @@ public:
     static inline const QString tag = QStringLiteral("terminal");
     static inline const QString loadingText = QStringLiteral("Loading..");
     static inline const QString noProtocol = QStringLiteral("未选择");
-
-    // Starts a login: context, protocol, host, port, user, plain password.
-    using Launcher = std::function<void(Context, QString, QString, QString, QString, QString)>;
 
     explicit TerminalController(QObject* parent = nullptr);
 
@@ -82,7 +78,8 @@ public:
     // A port is empty or a whole number from 1 to 65535.
     static bool isValidPort(const QString& port);
 
-    // "开始" of the form: checks, then starts the checked protocol with the values as typed.
+    // "开始" of the form: checks, then starts the checked protocol with the values as typed. Returns at the
+    // client's start; the launcher reports its failures.
     void startLogin(Context context, QString target, QString port, QString user, QString password);
 
     // Reads all saved logins and signals "termcoleection".
@@ -109,8 +106,7 @@ public:
     // that does not decrypt starts nothing and says so.
     void startFavourite(Context context, Row row);
 
-    // Where logins are started and where passwords are encrypted; tests hand in their own.
-    void setLauncher(Launcher launcher) { m_launch = std::move(launcher); }
+    // The native library that encrypts and decrypts; tests hand in their own copy.
     void setGolib(GolibLoader* golib) { m_golib = golib; }
 
 private:
@@ -119,6 +115,5 @@ private:
     std::optional<QString> encrypt(const QString& password);
     QCoro::Task<void> store(Context context, Row row);
 
-    Launcher m_launch;
     GolibLoader* m_golib;
 };
