@@ -110,6 +110,9 @@ TEST_F(CommandTextTest, EachClientReceivesTheWordsOfItsCommandText)
             R"("{putty}" -ssh  -P {port} {host} -sessionlog "{log}" -logappend)" },
         { "2 putty ssh, 022 is a port of its own", puttySsh, login("022", "", ""),
             R"("{putty}" -ssh  -P {port} {host} -sessionlog "{log}" -logappend)" },
+        // The launchers check no port: the forms do, and the client meets what is left.
+        { "2 putty ssh, a port that is no number goes as typed", puttySsh, login("1.5", "", ""),
+            R"("{putty}" -ssh  -P {port} {host} -sessionlog "{log}" -logappend)" },
         { "3 putty ssh, empty port", puttySsh, login("", user, w),
             R"("{putty}" -ssh -l {user} -pw {password}  {host} -sessionlog "{log}" -logappend)" },
         { "3 putty ssh, port 22 is the default", puttySsh, login("22", user, w),
