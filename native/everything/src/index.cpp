@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include <dirent.h>
+#include <malloc.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -508,6 +509,8 @@ void Index::compact()
     m_extraSorted = true;
     m_dead = 0;
     rehash(m_live * 2);
+    // The build's scratch memory goes back to the system rather than staying with an idle engine.
+    malloc_trim(0);
 }
 
 bool Index::entryMatches(

@@ -1,0 +1,267 @@
+// The desktop search engine on 1,000,000 generated names: building the index, its memory beyond the
+// names' own bytes, and a query of two terms returning 100 results through the client's calls, against
+// plocate (its database built with updatedb over the same tree) in the same run.
+//
+// The tree is made in a temporary folder and removed at the end; making it takes a while.
+#include "searchengine/everything.h"
+
+#include "index.h"
+#include "protocol.h"
+#include "runtime.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr int folders = 1000;
+constexpr int namesPerFolder = 1000;
+const char* const termA = "report";
+const char* const termB = "2023";
+
+std::string g_tree;
+std::string g_runtime;
+std::string g_database;
+
+const char* const words[] = { "report", "invoice", "budget", "photo", "scan", "letter", "notes", "draft", "summary",
+    "backup", "project", "design", "meeting", "contract", "offer", "manual", "guide", "slides", "table", "chart",
+    "image", "video", "music", "config", "setup", "install", "driver", "network", "server", "client", "router",
+    "switch", "firewall", "script", "build", "release", "archive", "export", "import", "list", "plan", "schedule",
+    "minutes", "agenda", "resume", "profile", "account", "order", "receipt", "ticket", "travel", "hotel", "flight",
+    "map", "route", "survey", "result", "data", "sample", "test", "log", "trace", "dump", "patch", "update",
+    "version", "license", "readme", "todo", "idea", "sketch", "logo", "icon", "banner", "poster", "flyer", "brochure",
+    "catalog", "price", "quote", "estimate", "payment", "salary", "tax", "insurance", "medical", "school", "course",
+    "lesson", "exam", "thesis", "paper", "article", "book", "chapter", "story", "poem", "recipe", "garden", "house",
+    "car", "bike", "family", "friends", "holiday", "party", "wedding", "birthday", "album", "cover", "track", "mix",
+    "demo", "final", "old", "new", "copy", "temp", "misc", "work", "home", "office", "team", "client", "vendor",
+    "partner", "market", "sales", "support", "service", "product", "feature", "issue", "bug", "fix" };
+const char* const extensions[] = { "txt", "pdf", "docx", "xlsx", "pptx", "jpg", "png", "mp4", "mp3", "zip", "log",
+    "csv", "md", "json", "xml", "html", "cpp", "h", "py", "sh" };
+
+void makeTree()
+{
+    char pattern[] = "/tmp/varnek-bench-XXXXXX";
+    g_tree = mkdtemp(pattern);
+    std::mt19937 random(42);
+    auto word = [&] { return words[random() % std::size(words)]; };
+    std::string name;
+    for (int f = 0; f < folders; ++f) {
+        std::string folder = g_tree + "/" + word() + "-" + std::to_string(f);
+        mkdir(folder.c_str(), 0755);
+        for (int n = 0; n < namesPerFolder; ++n) {
+            name = folder + "/" + word() + "_" + word() + "_" + std::to_string(2000 + random() % 26) + "_"
+                + std::to_string(random() % 1000) + "." + extensions[random() % std::size(extensions)];
+            int fd = open(name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+}
+
+int run(std::vector<std::string> args, bool quiet = true)
+{
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
+    pid_t pid = 0;
+    int code = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        waitpid(pid, &code, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return code;
+}
+
+struct Status {
+    bool ready = false;
+    uint64_t names = 0, overhead = 0, nameBytes = 0;
+    pid_t pid = 0;
+};
+
+Status engineStatus()
+{
+    Status s;
+    std::string path = g_runtime + "/varnek-searchd.socket";
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return s;
+    }
+    ucred peer {};
+    socklen_t size = sizeof peer;
+    getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size);
+    s.pid = peer.pid;
+    searchd::Writer w;
+    w.u32(searchd::protocolMagic);
+    w.u32(uint32_t(searchd::Op::status));
+    std::string framed = w.framed();
+    searchd::writeFully(fd, framed.data(), framed.size());
+    std::string reply;
+    if (searchd::readMessage(fd, reply, 1 << 20)) {
+        searchd::Reader r(reply);
+        r.u32();
+        s.ready = r.u32() == 1;
+        s.names = r.u64();
+        s.overhead = r.u64();
+        s.nameBytes = r.u64();
+    }
+    close(fd);
+    return s;
+}
+
+void stopEngine()
+{
+    std::string path = g_runtime + "/varnek-searchd.socket";
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        searchd::Writer w;
+        w.u32(searchd::protocolMagic);
+        w.u32(uint32_t(searchd::Op::quit));
+        std::string framed = w.framed();
+        searchd::writeFully(fd, framed.data(), framed.size());
+    }
+    close(fd);
+}
+
+long residentKiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::atol(line.c_str() + 6);
+        }
+    }
+    return 0;
+}
+
+Query twoTerms()
+{
+    Query query;
+    query.search = QStringLiteral("%1 %2").arg(QLatin1String(termA), QLatin1String(termB));
+    query.max = 100;
+    query.sort = EverythingSort::nameAscending;
+    query.requestFlags = searchPageRequestFlags();
+    return query;
+}
+
+void BM_IndexBuild(benchmark::State& state)
+{
+    for (auto _ : state) {
+        searchd::Index index({ g_tree });
+        while (index.scanSome(std::chrono::milliseconds(1000))) {
+        }
+        state.counters["names"] = double(index.liveCount());
+        state.counters["overhead_bytes_per_name"] = double(index.overheadBytes()) / double(index.liveCount());
+        state.counters["name_bytes_per_name"] = double(index.nameBytes()) / double(index.liveCount());
+    }
+}
+
+void BM_EngineTwoTerms(benchmark::State& state)
+{
+    const Query query = twoTerms();
+    size_t results = 0;
+    for (auto _ : state) {
+        // As the search page does: the library opened for each search.
+        auto client = Everything::fromLibraryPath(QStringLiteral(VARNEK_STAGE_DIR "/Everything64.dll"));
+        Results found = client->runQuery(query);
+        results = size_t(found.items.size());
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["results"] = double(results);
+}
+
+void BM_PlocateTwoTerms(benchmark::State& state)
+{
+    for (auto _ : state) {
+        run({ "plocate", "-d", g_database, "-i", "-b", "-l", "100", termA, termB });
+    }
+    state.counters["results"] = 100;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    auto started = std::chrono::steady_clock::now();
+    makeTree();
+    std::printf("tree of %d names made in %.1f s at %s\n", folders * namesPerFolder + folders,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), g_tree.c_str());
+
+    g_database = g_tree + ".plocate.db";
+    started = std::chrono::steady_clock::now();
+    int updated = run({ "updatedb", "-U", g_tree, "-o", g_database, "-l", "no", "--prunepaths", "", "--prunefs", "",
+        "--prunenames", "" });
+    std::printf("updatedb: exit %d, %.2f s\n", updated,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+
+    // The staged engine, pointed at the tree, with a runtime folder of its own.
+    char runtimePattern[] = "/tmp/varnek-bench-run-XXXXXX";
+    g_runtime = mkdtemp(runtimePattern);
+    setenv("XDG_RUNTIME_DIR", g_runtime.c_str(), 1);
+    setenv("VARNEK_SEARCHD_HOME", g_tree.c_str(), 1);
+    started = std::chrono::steady_clock::now();
+    Everything::fromLibraryPath(QStringLiteral(VARNEK_STAGE_DIR "/Everything64.dll"))->runQuery(twoTerms());
+    Status status;
+    while (!(status = engineStatus()).ready) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    double ready = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    long rss = residentKiB(status.pid);
+    std::printf("engine: %llu names indexed %.2f s after the first search; index %.1f bytes a name beyond the "
+                "names' %.1f; engine resident %.1f bytes a name beyond the names\n",
+        static_cast<unsigned long long>(status.names), ready, double(status.overhead) / double(status.names),
+        double(status.nameBytes) / double(status.names),
+        (double(rss) * 1024.0 - double(status.nameBytes)) / double(status.names));
+
+    benchmark::RegisterBenchmark("IndexBuild", BM_IndexBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("EngineTwoTerms100", BM_EngineTwoTerms)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("PlocateTwoTerms100", BM_PlocateTwoTerms)->Unit(benchmark::kMicrosecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    stopEngine();
+    std::filesystem::remove_all(g_tree);
+    std::filesystem::remove_all(g_runtime);
+    std::filesystem::remove(g_database);
+    return 0;
+}
