@@ -48,7 +48,6 @@ AboutPage::AboutPage(ConfigController* config, QWidget* parent)
     divider->setObjectName(QStringLiteral("aboutDivider"));
     divider->setAttribute(Qt::WA_StyledBackground);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(themeColors().outlineVariant.name()));
     layout->addWidget(divider);
 
     // Links in the readme are shown but never followed.
@@ -74,8 +73,10 @@ void AboutPage::refresh()
     const ColorScheme& c = themeColors();
     const double latest = m_config->latestVersion;
     m_latest->setText(QStringLiteral("最新版本: V") + versionText(latest) + QStringLiteral("    "));
-    m_latest->setStyleSheet(
-        QStringLiteral("color: %1;").arg((latest != programVersion ? c.primary : c.onSurface).name()));
+    // A version other than this one stands out.
+    QPalette palette = m_latest->palette();
+    palette.setColor(QPalette::WindowText, latest != programVersion ? c.primary : c.onSurface);
+    m_latest->setPalette(palette);
     m_description->setText(QStringLiteral("更新内容: ") + m_config->updateDescription);
     m_url1->setText(QStringLiteral("发布地址: ") + m_config->upgradeUrl1);
     m_url2->setText(QStringLiteral("          ") + m_config->upgradeUrl2);

@@ -3,6 +3,7 @@
 #include "page/about.h"
 #include "page/config.h"
 #include "page/home.h"
+#include "page/layout/buttons.h"
 #include "page/layout/containers.h"
 #include "page/layout/textpieces.h"
 #include "page/networktest.h"
@@ -94,12 +95,8 @@ namespace {
 
 QToolButton* windowButton(const QString& icon, const QString& name, QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(materialIcon(icon, 24, themeColors().onPrimary));
-    button->setIconSize(QSize(24, 24));
+    QToolButton* button = iconButton(name, icon, 24, themeColors().onPrimary, {}, parent);
     button->setFixedSize(28, 28);
-    button->setCursor(Qt::PointingHandCursor);
     return button;
 }
 

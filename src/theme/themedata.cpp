@@ -187,6 +187,16 @@ QToolButton#todoAdd { border: 1px solid {primary}; border-radius: 8px; }
 QComboBox#cardSelector[connected="true"] { color: {cardConnected}; }
 QComboBox#cardSelector[connected="false"] { color: {cardOther}; }
 QComboBox#cardSelector QAbstractItemView { color: {onSurface}; }
+#aboutDivider { background: {outlineVariant}; }
+QLineEdit[pathField="true"], QLineEdit[pathField="true"]:focus { border: 1px solid {outlineVariant}; border-radius: 12px; padding: 2px 8px; }
+QPushButton[browse="true"] { border: 2px solid {primary}; border-radius: 15px; padding: 4px 16px; }
+#todoEditBar { background: {secondaryContainer}; }
+QLineEdit#todoTitle, QLineEdit#todoTitle:focus { background: white; border: 1px solid black; border-radius: 12px; padding: 0 12px; }
+QPushButton#todoSave { background: {primaryContainer}; color: {onSurface}; border: none; border-radius: 16px; }
+QPushButton#todoSave:hover { background: {secondaryContainer}; }
+#richTextToolbar { background: {surfaceVariant}; }
+#richTextToolbar QToolButton { border-radius: 4px; padding: 3px; }
+#richTextToolbar QToolButton:checked { background: {primaryContainer}; border: 1px solid {primary}; }
 )");
     auto n = [](const QColor& color) { return color.name(QColor::HexArgb); };
     const std::pair<const char*, QString> values[] = {

@@ -2,6 +2,7 @@
 
 #include "page/binding.h"
 #include "page/config/filefunc.h"
+#include "page/layout/containers.h"
 #include "page/layout/textpieces.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
@@ -40,18 +41,10 @@ TerminalConfigWindow::TerminalConfigWindow(QWidget* parent)
     , config(Registry::find<ConfigController>(ConfigController::tag))
 {
     const ColorScheme& c = themeColors();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(panelTitle(QStringLiteral("命令行终端工具配置")));
-    layout->addSpacing(5);
+    QVBoxLayout* layout = titledPanel(this, QStringLiteral("命令行终端工具配置"), 5);
 
     auto* card = new QWidget;
-    card->setObjectName(QStringLiteral("outlinedCard"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    auto* rows = new QVBoxLayout(card);
-    rows->setContentsMargins(12, 12, 12, 12);
-    rows->setSpacing(0);
+    auto* rows = outlinedCard<QVBoxLayout>(card, QMargins(12, 12, 12, 12));
 
     auto* radios = new QHBoxLayout;
     radios->setSpacing(0);
@@ -69,12 +62,6 @@ TerminalConfigWindow::TerminalConfigWindow(QWidget* parent)
     rows->addLayout(radios);
     rows->addSpacing(10);
 
-    const QString fieldStyle
-        = QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 12px; padding: 2px 8px; }")
-              .arg(c.outlineVariant.name());
-    const QString browseStyle = QStringLiteral("QPushButton { border: 2px solid %1; border-radius: 15px; "
-                                               "padding: 4px 16px; }")
-                                    .arg(c.primary.name());
     const auto pathRow = [&](const QString& label, const QString& key, const QString& name) {
         auto* row = new QHBoxLayout;
         row->setSpacing(0);
@@ -88,7 +75,7 @@ TerminalConfigWindow::TerminalConfigWindow(QWidget* parent)
         field->setFixedWidth(400);
         field->setReadOnly(true);
         field->setPlaceholderText(QStringLiteral("     浏览选择可执行文件"));
-        field->setStyleSheet(fieldStyle);
+        field->setProperty("pathField", true);
         QAction* clear = field->addAction(
             materialIcon(QStringLiteral("close"), 18, c.onSurfaceVariant), QLineEdit::TrailingPosition);
         clear->setObjectName(name + QStringLiteral("Clear"));
@@ -97,7 +84,7 @@ TerminalConfigWindow::TerminalConfigWindow(QWidget* parent)
         row->addSpacing(10);
         auto* browseButton = new QPushButton(QStringLiteral("浏览"));
         browseButton->setObjectName(name + QStringLiteral("Browse"));
-        browseButton->setStyleSheet(browseStyle);
+        browseButton->setProperty("browse", true);
         connect(browseButton, &QPushButton::clicked, this,
             [this, key]() { startDetached(browse(key), "file choice"); });
         row->addWidget(browseButton);

@@ -1,6 +1,7 @@
 #include "page/homepage/ipset.h"
 
 #include "page/binding.h"
+#include "page/layout/buttons.h"
 #include "page/layout/containers.h"
 #include "page/layout/dialogs.h"
 #include "page/layout/router.h"
@@ -31,17 +32,6 @@ const QString formError = QStringLiteral("配置填写出错,请检查配置!");
 constexpr int fieldWidth = 200;
 // The line under a field for its message.
 constexpr int messageHeight = 16;
-
-QToolButton* iconButton(const QString& name, const QString& icon, const QString& tip, int size = 20)
-{
-    auto* button = new QToolButton;
-    button->setObjectName(name);
-    button->setIcon(materialIcon(icon, size, themeColors().primary));
-    button->setIconSize(QSize(size, size));
-    button->setToolTip(tip);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
 
 // Deletes a favourite, reads the list again and closes the confirmation.
 QCoro::Task<void> deleteAndClose(QVariant id, QPointer<DialogLayer> dialog)
@@ -134,8 +124,8 @@ IpV4SetForm::IpV4SetForm(QWidget* parent)
     column->addSpacing(4);
     column->addLayout(buttons);
 
-    auto* save = iconButton(QStringLiteral("saveFavouriteButton"), QStringLiteral("double_arrow"),
-        QStringLiteral("保存当前配置到收藏夹"), 28);
+    auto* save = iconButton(QStringLiteral("saveFavouriteButton"), QStringLiteral("double_arrow"), 28,
+        c.primary, QStringLiteral("保存当前配置到收藏夹"));
     outer->addWidget(save, 0, Qt::AlignVCenter);
 
     connect(clear, &QPushButton::clicked, this, &IpV4SetForm::clearAll);
@@ -323,8 +313,9 @@ void IpColeection::refresh()
         selectableOnDemand(text, Qt::TextSelectableByMouse);
         line->addWidget(text, 1);
 
-        auto* load = iconButton(QStringLiteral("loadFavouriteButton"),
-            QStringLiteral("keyboard_double_arrow_left"), QStringLiteral("读取配置"));
+        auto* load
+            = iconButton(QStringLiteral("loadFavouriteButton"), QStringLiteral("keyboard_double_arrow_left"),
+                20, themeColors().primary, QStringLiteral("读取配置"));
         connect(load, &QToolButton::clicked, this, [this, favourite]() {
             // The card the commands act on stays the chosen one; upData makes texts of the values.
             QVariantMap data = favourite;
@@ -333,8 +324,8 @@ void IpColeection::refresh()
         });
         line->addWidget(load);
 
-        auto* remove = iconButton(
-            QStringLiteral("deleteFavouriteButton"), QStringLiteral("delete"), QStringLiteral("删除"));
+        auto* remove = iconButton(QStringLiteral("deleteFavouriteButton"), QStringLiteral("delete"), 20,
+            themeColors().primary, QStringLiteral("删除"));
         const QVariant id = favourite.value(QStringLiteral("id"));
         connect(remove, &QToolButton::clicked, this, [this, id]() {
             confirmDeleteDialog(this, [id](DialogLayer* dialog) {
@@ -353,18 +344,11 @@ IpSetWindow::IpSetWindow(QWidget* parent)
     // The first IpSetWindow ever built brings the controller into being; later ones share it.
     Registry::put<IpDataController>(IpDataController::tag);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(panelTitle(QStringLiteral("网卡IP配置"), this));
+    QVBoxLayout* layout = titledPanel(this, QStringLiteral("网卡IP配置"), 6);
     // Built top-down, each widget into its final parent: a filled widget moved into a parent has
     // its whole tree restyled again.
     auto* card = new QWidget(this);
-    card->setObjectName(QStringLiteral("outlinedCard"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(8);
+    auto* row = outlinedCard<QHBoxLayout>(card, QMargins(12, 10, 12, 10), 8);
     row->addWidget(new IpV4SetForm(card));
     row->addWidget(new IpColeection(card), 0, Qt::AlignTop);
     row->addStretch();

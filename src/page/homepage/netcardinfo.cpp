@@ -78,10 +78,7 @@ NetCardinfoWindow::NetCardinfoWindow(QWidget* parent)
     , m_controller(Registry::find<IpDataController>(IpDataController::tag))
 {
     setFixedSize(600, 300);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(panelTitle(QStringLiteral("网卡信息")));
+    QVBoxLayout* layout = titledPanel(this, QStringLiteral("网卡信息"), 6);
 
     // The panel keeps its size; what does not fit scrolls sideways.
     m_scroll = new QScrollArea(this);
@@ -141,11 +138,7 @@ QWidget* NetCardinfoWindow::buildBody()
     // Every widget is made in its parent: one moved into a parent later is restyled again.
     // The outlined card itself, made in the scroll area's viewport where it is shown.
     auto* body = new CardBody(m_scroll->viewport());
-    body->setObjectName(QStringLiteral("outlinedCard"));
-    body->setAttribute(Qt::WA_StyledBackground);
-    auto* rows = new QVBoxLayout(body);
-    rows->setContentsMargins(12, 8, 12, 8);
-    rows->setSpacing(3);
+    auto* rows = outlinedCard<QVBoxLayout>(body, QMargins(12, 8, 12, 8), 3);
 
     auto* top = new QHBoxLayout;
     rows->addLayout(top);

@@ -1,6 +1,7 @@
 #include "page/homepage/richtexttoolbar.h"
 
 #include "page/homepage/noteeditor.h"
+#include "page/layout/buttons.h"
 #include "page/layout/dialogs.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
@@ -246,10 +247,8 @@ TextFindBar::TextFindBar(NoteEditor* editor, QWidget* parent)
     layout->addWidget(m_text);
     const QColor iconColor = themeColors().onSurfaceVariant;
     auto button = [&](const char* name, const char* icon, const char* tip) {
-        auto* b = new QToolButton;
-        b->setObjectName(QLatin1String(name));
-        b->setIcon(materialIcon(QLatin1String(icon), 20, iconColor));
-        b->setToolTip(QString::fromUtf8(tip));
+        QToolButton* b
+            = iconButton(QLatin1String(name), QLatin1String(icon), 20, iconColor, QString::fromUtf8(tip));
         layout->addWidget(b);
         return b;
     };
@@ -375,12 +374,6 @@ RichTextToolbar::RichTextToolbar(NoteEditor* editor, QWidget* parent)
 {
     setObjectName(QStringLiteral("richTextToolbar"));
     setAttribute(Qt::WA_StyledBackground);
-    const ColorScheme& c = themeColors();
-    setStyleSheet(
-        QStringLiteral("#richTextToolbar { background: %1; }"
-                       "#richTextToolbar QToolButton { border-radius: 4px; padding: 3px; }"
-                       "#richTextToolbar QToolButton:checked { background: %2; border: 1px solid %3; }")
-            .arg(c.surfaceVariant.name(), c.primaryContainer.name(), c.primary.name()));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -524,11 +517,7 @@ RichTextToolbar::RichTextToolbar(NoteEditor* editor, QWidget* parent)
 QToolButton* RichTextToolbar::addButton(
     const QString& name, const QString& icon, const QString& tip, bool checkable)
 {
-    auto* button = new QToolButton;
-    button->setObjectName(name);
-    button->setIcon(materialIcon(icon, 20, themeColors().onSurfaceVariant));
-    button->setIconSize(QSize(20, 20));
-    button->setToolTip(tip);
+    QToolButton* button = iconButton(name, icon, 20, themeColors().onSurfaceVariant, tip);
     button->setCheckable(checkable);
     button->setFocusPolicy(Qt::NoFocus);
     m_row->layout()->addWidget(button);

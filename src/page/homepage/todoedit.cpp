@@ -2,6 +2,7 @@
 
 #include "page/homepage/noteeditor.h"
 #include "page/homepage/richtexttoolbar.h"
+#include "page/layout/buttons.h"
 #include "page/layout/router.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
@@ -47,17 +48,12 @@ TodoEditPage::TodoEditPage(Row row, QWidget* parent)
     bar->setObjectName(QStringLiteral("todoEditBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setFixedHeight(100);
-    bar->setStyleSheet(QStringLiteral("#todoEditBar { background: %1; }").arg(c.secondaryContainer.name()));
     bar->setGraphicsEffect(shadow(bar, 20, 4));
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(16, 15, 16, 15);
     barLayout->setSpacing(16);
-    auto* back = new QToolButton;
-    back->setObjectName(QStringLiteral("todoBack"));
-    back->setIcon(materialIcon(QStringLiteral("arrow_back"), 28, c.onSurface));
-    back->setIconSize(QSize(28, 28));
-    back->setToolTip(QStringLiteral("保存并返回"));
-    back->setCursor(Qt::PointingHandCursor);
+    QToolButton* back = iconButton(QStringLiteral("todoBack"), QStringLiteral("arrow_back"), 28, c.onSurface,
+        QStringLiteral("保存并返回"));
     barLayout->addWidget(back);
 
     titleController = new QLineEdit;
@@ -65,9 +61,6 @@ TodoEditPage::TodoEditPage(Row row, QWidget* parent)
     titleController->setFixedSize(600, 70);
     titleController->setMaxLength(titleMaxLength);
     titleController->setFont(themeFont(22));
-    titleController->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid black; "
-                                                  "border-radius: 12px; padding: 0 12px; }"
-                                                  "QLineEdit:focus { border: 1px solid black; }"));
     titleController->addAction(
         materialIcon(QStringLiteral("note_alt"), 24, c.onSurfaceVariant), QLineEdit::LeadingPosition);
     barLayout->addWidget(titleController);
@@ -90,10 +83,6 @@ TodoEditPage::TodoEditPage(Row row, QWidget* parent)
     m_save->setCursor(Qt::PointingHandCursor);
     m_save->setFixedSize(320, 52);
     m_save->setFont(themeFont(18));
-    m_save->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 16px; }"
-                       "QPushButton:hover { background: %3; }")
-            .arg(c.primaryContainer.name(), c.onSurface.name(), c.secondaryContainer.name()));
     m_save->setGraphicsEffect(shadow(m_save, 16, 3));
 
     // The note as stored: an empty body is an empty document; one that is not a valid Delta shows

@@ -1,5 +1,6 @@
 #include "page/homepage/todolist.h"
 
+#include "page/layout/buttons.h"
 #include "page/layout/containers.h"
 #include "page/layout/dialogs.h"
 #include "page/layout/router.h"
@@ -57,7 +58,6 @@ private:
     int m_angle = 0;
 };
 
-// A title cut with an ellipsis when the line is too narrow for it.
 // One note's line: its title and a delete button; the whole line opens the note.
 class NoteLine : public QWidget {
 public:
@@ -72,10 +72,8 @@ public:
         auto* text = new ElidedLabel(title);
         text->setObjectName(QStringLiteral("todoLineTitle"));
         layout->addWidget(text, 1);
-        auto* del = new QToolButton;
-        del->setObjectName(QStringLiteral("todoDelete"));
-        del->setIcon(materialIcon(QStringLiteral("delete"), 20, themeColors().onSurfaceVariant));
-        del->setIconSize(QSize(20, 20));
+        QToolButton* del = iconButton(
+            QStringLiteral("todoDelete"), QStringLiteral("delete"), 20, themeColors().onSurfaceVariant);
         layout->addWidget(del);
         connect(del, &QToolButton::clicked, this, [remove = std::move(remove)]() { remove(); });
     }
@@ -146,23 +144,17 @@ TodoListWindow::TodoListWindow(QWidget* parent)
     header->setSpacing(0);
     header->addWidget(panelTitle(QStringLiteral("记事本"), m_listPage));
     header->addSpacing(20);
-    const QColor primary = themeColors().primary;
-    auto* add = new QToolButton(m_listPage);
-    add->setObjectName(QStringLiteral("todoAdd"));
-    add->setIcon(materialIcon(QStringLiteral("add"), 18, primary));
-    add->setIconSize(QSize(18, 18));
+    QToolButton* add = iconButton(QStringLiteral("todoAdd"), QStringLiteral("add"), 18, themeColors().primary,
+        QStringLiteral("点击添加"), m_listPage);
     add->setMaximumSize(36, 36);
-    add->setToolTip(QStringLiteral("点击添加"));
     // Outlined in the primary colour (application style sheet, #todoAdd).
     header->addWidget(add);
     header->addStretch();
     listLayout->addLayout(header);
 
-    auto* card = new QFrame(m_listPage);
-    card->setObjectName(QStringLiteral("outlinedCard"));
+    auto* card = new QWidget(m_listPage);
     card->setFixedHeight(kCardHeight);
-    auto* cardLayout = new QVBoxLayout(card);
-    cardLayout->setContentsMargins(4, 4, 4, 4);
+    auto* cardLayout = outlinedCard<QVBoxLayout>(card, QMargins(4, 4, 4, 4));
     auto* scroll = new QScrollArea(card);
     scroll->setObjectName(QStringLiteral("todoScroll"));
     scroll->setWidgetResizable(true);

@@ -1,5 +1,7 @@
 #include "page/layout/containers.h"
 
+#include "page/layout/textpieces.h"
+
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -121,4 +123,14 @@ void ScrollColumn::addPanel(QWidget* panel)
     auto* layout = static_cast<QVBoxLayout*>(widget()->layout());
     // Before the closing stretch.
     layout->insertWidget(layout->count() - 1, panel);
+}
+
+QVBoxLayout* titledPanel(QWidget* panel, const QString& title, int gap)
+{
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(panelTitle(title, panel));
+    layout->addSpacing(gap);
+    return layout;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBoxLayout>
 #include <QMargins>
 #include <QRectF>
 #include <QScrollArea>
@@ -59,6 +60,22 @@ struct FullWidthTrackShape {
 // Puts content into a scroll area so that it shows what lies under the area (a scroll area paints its
 // content's background otherwise).
 void setScrollContent(QScrollArea* area, QWidget* content);
+
+// Lays a panel out as a column with no margins: its title in the small title style, then gap units of
+// space before what follows. Returns the column.
+QVBoxLayout* titledPanel(QWidget* panel, const QString& title, int gap);
+
+// Makes the widget an outlined card (outline-variant border, corner radius 12: application style sheet,
+// #outlinedCard) holding a box layout of the given kind with these margins and spacing.
+template <typename Box> Box* outlinedCard(QWidget* card, QMargins margins, int spacing = 0)
+{
+    card->setObjectName(QStringLiteral("outlinedCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    auto* layout = new Box(card);
+    layout->setContentsMargins(margins);
+    layout->setSpacing(spacing);
+    return layout;
+}
 
 // Lays out a tab page as two equal columns; left and right are children of the page.
 void twoColumns(QWidget* page, QWidget* left, QWidget* right);

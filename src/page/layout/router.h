@@ -44,7 +44,6 @@ public:
     QWidget* host() const { return m_host; }
 
     void registerPage(const QString& name, PageFactory factory);
-    bool hasPage(const QString& name) const { return m_pages.contains(name); }
 
     // Opens the named page over the current one; completes when that page has been closed.
     QCoro::Task<void> push(QString name, QVariant argument = {});

@@ -1,6 +1,7 @@
 #include "page/tools/passwordwindow.h"
 
 #include "page/binding.h"
+#include "page/layout/containers.h"
 #include "page/layout/dialogs.h"
 #include "page/layout/textpieces.h"
 #include "theme/icons.h"
@@ -54,19 +55,11 @@ PasswordWindow::PasswordWindow(QWidget* parent)
     , m_controller(Registry::put<ToolsController>(ToolsController::tag))
 {
     const ColorScheme& c = themeColors();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(panelTitle(QStringLiteral("密码生成器")));
-    layout->addSpacing(10);
+    QVBoxLayout* layout = titledPanel(this, QStringLiteral("密码生成器"), 10);
 
     auto* card = new QWidget;
-    card->setObjectName(QStringLiteral("outlinedCard"));
-    card->setAttribute(Qt::WA_StyledBackground);
     card->setFixedWidth(600);
-    auto* rows = new QVBoxLayout(card);
-    rows->setContentsMargins(12, 12, 12, 12);
-    rows->setSpacing(10);
+    auto* rows = outlinedCard<QVBoxLayout>(card, QMargins(12, 12, 12, 12), 10);
 
     auto* first = new QHBoxLayout;
     first->setSpacing(0);
@@ -78,8 +71,7 @@ PasswordWindow::PasswordWindow(QWidget* parent)
     auto* startButton
         = new QPushButton(materialIcon(QStringLiteral("start"), 18, c.primary), QStringLiteral("开始"));
     startButton->setObjectName(QStringLiteral("startButton"));
-    startButton->setStyleSheet(
-        QStringLiteral("QPushButton { border: 2px solid %1; color: %1; }").arg(c.primary.name()));
+    startButton->setProperty("emphasis", true);
     first->addWidget(new QLabel(QStringLiteral("密码长度: ")));
     first->addWidget(lengthField);
     first->addSpacing(20);

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QToolButton>
+
+// A button that is only a Material icon of the given size and colour, with the hand cursor; its look
+// comes from the application style sheet (QToolButton rules).
+QToolButton* iconButton(const QString& name, const QString& icon, int size, const QColor& color,
+    const QString& tip = {}, QWidget* parent = nullptr);
