@@ -81,6 +81,7 @@ class ElidedLabel : public QLabel {
     Q_OBJECT
 public:
     explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
+    const QString& fullText() const { return m_full; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
