@@ -1,7 +1,7 @@
 #include "page/terminalpage/serial.h"
 
 #include "page/binding.h"
-#include "page/layout/textpieces.h"
+#include "page/layout/containers.h"
 #include "tools/context.h"
 #include "tools/controllers/terminalcontroller.h"
 #include "tools/nettest.h"
@@ -25,17 +25,10 @@ SeriallWindow::SeriallWindow(QWidget* parent)
     : QWidget(parent)
     , m_controller(Registry::put<TerminalController>(TerminalController::tag))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(panelTitle(QStringLiteral("串口登录"), this));
+    QVBoxLayout* layout = titledPanel(this, QStringLiteral("串口登录"), 6);
     auto* card = new QWidget(this);
-    card->setObjectName(QStringLiteral("outlinedCard"));
-    card->setAttribute(Qt::WA_StyledBackground);
     layout->addWidget(card, 0, Qt::AlignLeft);
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(6);
+    auto* row = outlinedCard<QHBoxLayout>(card, QMargins(12, 10, 12, 10), 6);
 
     m_ports = new QComboBox(card);
     m_ports->setObjectName(QStringLiteral("serialPorts"));
