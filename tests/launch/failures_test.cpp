@@ -96,7 +96,7 @@ TEST_F(LaunchTest, AMissingClientIsNamedInTheLaunchersMessage)
 TEST_F(LaunchTest, ANonZeroExitIsReportedWhenTheClientEnds)
 {
     fakes.setExitCode("putty.exe", 2);
-    fakes.setHold("putty.exe", 300);
+    fakes.setHold("putty.exe", 1000);
     QCoro::Task<void> running = puttySshClient(Context(), "127.0.0.1", "", "admin", testSecret);
     ASSERT_TRUE(waitUntil([this] { return started().size() == 1; }));
     waitUntil([] { return false; }, 100);
