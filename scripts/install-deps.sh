@@ -39,6 +39,7 @@ test_packages=(
   g++-mingw-w64-x86-64
   wine64
   wine
+  plocate
 )
 
 case "${1:-all}" in
