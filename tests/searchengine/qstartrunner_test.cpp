@@ -1,0 +1,100 @@
+#include "tools/qstartrunner.h"
+#include "tools/shell/shell.h"
+
+#include "fakes.h"
+#include "stdoutcapture.h"
+#include "testutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class QstartRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setErrorReporter([this](QObject*, const QString& message) { errors << message; });
+    }
+    void TearDown() override { setErrorReporter({}); }
+
+    FakePrograms fakes;
+    QStringList errors;
+};
+
+} // namespace
+
+TEST_F(QstartRunnerTest, WindowsFormsThroughCmd)
+{
+    struct Case {
+        QString path, arguments, line;
+        QStringList words;
+    };
+    const Case cases[] = {
+        { "C:\\x.exe", "", "cmd /c start \"\" \"C:\\x.exe\" ", { "/c", "start", "", "C:\\x.exe" } },
+        { "C:\\x.exe", "/s", "cmd /c start  \"C:\\x.exe\" /s", { "/c", "start", "C:\\x.exe", "/s" } },
+        { "C:\\Tools\\a.exe", "-x 1", "cmd /c start  \"C:\\Tools\\a.exe\" -x 1",
+            { "/c", "start", "C:\\Tools\\a.exe", "-x", "1" } },
+        { "C:\\Program Files\\b.exe", "", "cmd /c start \"\" \"C:\\Program Files\\b.exe\" ",
+            { "/c", "start", "", "C:\\Program Files\\b.exe" } },
+    };
+    for (const Case& c : cases) {
+        fakes.clearCalls();
+        QstartLaunch launch = qStartLaunchFor(c.path, c.arguments, Os::Windows);
+        EXPECT_EQ(launch.kind, QstartLaunch::Kind::Script);
+        EXPECT_EQ(launch.script, c.line);
+        StdoutCapture out;
+        runTask(Shell().run(launch.script));
+        EXPECT_EQ(out.text(), QStringLiteral("$ ") + c.line.trimmed() + u'\n');
+        EXPECT_EQ(fakes.calls(QStringLiteral("cmd")), QList<QStringList> { c.words }) << c.line.toStdString();
+    }
+}
+
+TEST_F(QstartRunnerTest, LinuxOpensDocumentsAndStartsPrograms)
+{
+    QTemporaryDir dir;
+    const QString document = dir.filePath(QStringLiteral("report.pdf"));
+    QFile(document).open(QIODevice::WriteOnly);
+
+    runTask(qStartRunner({}, document, QString()));
+    EXPECT_EQ(fakes.calls(QStringLiteral("xdg-open")), QList<QStringList> { { document } });
+    runTask(qStartRunner({}, dir.path(), QStringLiteral("ignored")));
+    EXPECT_EQ(fakes.calls(QStringLiteral("xdg-open")).value(1), QStringList { dir.path() });
+
+    // A program by its path, and one found on PATH, with the arguments split as the runner splits.
+    runTask(qStartRunner({}, FakePrograms::path(QStringLiteral("mstsc")), QStringLiteral("-x 'a b' \"\"")));
+    runTask(qStartRunner({}, QStringLiteral("cmdkey"), QStringLiteral("/list")));
+    ASSERT_TRUE(waitUntil([&] { return fakes.calls(QStringLiteral("cmdkey")).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return fakes.calls(QStringLiteral("mstsc")).size() == 1; }));
+    EXPECT_EQ(fakes.calls(QStringLiteral("mstsc"))[0], (QStringList { "-x", "a b", "" }));
+    EXPECT_EQ(fakes.calls(QStringLiteral("cmdkey"))[0], QStringList { "/list" });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(QstartRunnerTest, FailuresShowTheRunnersError)
+{
+    fakes.setExitCode(QStringLiteral("xdg-open"), 2);
+    runTask(qStartRunner({}, QStringLiteral("/nonexistent/file.txt"), QString()));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(
+        QStringLiteral("启动程序出错,error:ShellException(xdg-open /nonexistent/file.txt, "
+                       "exitCode 2, workingDirectory: ")))
+        << errors[0].toStdString();
+
+    // An executable file the system cannot start.
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(QStringLiteral("broken"));
+    QFile file(broken);
+    file.open(QIODevice::WriteOnly);
+    file.write("\x7f"
+               "ELF garbage");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    runTask(qStartRunner({}, broken, QString()));
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[1].startsWith(QStringLiteral("启动程序出错,error:ShellException(") + broken))
+        << errors[1].toStdString();
+}
