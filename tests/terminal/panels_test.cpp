@@ -4,6 +4,7 @@
 #include "page/layout/logo.h"
 #include "page/layout/textpieces.h"
 #include "page/terminal.h"
+#include "page/terminalpage/serial.h"
 #include "page/terminalpage/terminal.h"
 #include "page/terminalpage/termlist.h"
 
@@ -115,9 +116,17 @@ protected:
 
 TEST_F(PanelTest, TabHoldsTheFormTheSavedLoginsAndTheLogo)
 {
-    EXPECT_NE(page->findChild<TerminalWindow*>(), nullptr);
-    EXPECT_NE(page->findChild<TermList*>(), nullptr);
-    EXPECT_NE(page->findChild<LogoMark*>(), nullptr);
+    // One below the other: the form, the serial panel, the saved logins; the logo in the other column.
+    const QWidget* panels[] = { page->findChild<TerminalWindow*>(), page->findChild<SeriallWindow*>(),
+        page->findChild<TermList*>() };
+    for (const QWidget* panel : panels) {
+        ASSERT_NE(panel, nullptr);
+    }
+    EXPECT_LT(panels[0]->geometry().bottom(), panels[1]->geometry().top());
+    EXPECT_LT(panels[1]->geometry().bottom(), panels[2]->geometry().top());
+    const LogoMark* logo = page->findChild<LogoMark*>();
+    ASSERT_NE(logo, nullptr);
+    EXPECT_GT(logo->mapTo(page, QPoint()).x(), page->width() / 2);
     EXPECT_EQ(find("targetField")->placeholderText(), "ip地址或域名");
     EXPECT_EQ(find("portField")->placeholderText(), "端口");
     EXPECT_EQ(find("userField")->placeholderText(), "用户名");

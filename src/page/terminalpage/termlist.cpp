@@ -25,6 +25,7 @@
 namespace {
 
 constexpr int avatarSize = 36;
+constexpr int listWidth = 520;
 constexpr int listHeight = 260;
 
 QToolButton* iconButton(QWidget* parent, const QString& name, const QString& icon, const QString& tip)
@@ -162,9 +163,14 @@ TermList::TermList(QWidget* parent)
     heading->addStretch();
     layout->addLayout(heading);
 
-    auto* scroll = new QScrollArea(this);
+    auto* card = new QWidget(this);
+    card->setObjectName(QStringLiteral("outlinedCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    auto* cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(4, 4, 4, 4);
+    auto* scroll = new QScrollArea(card);
     scroll->setObjectName(QStringLiteral("termListArea"));
-    scroll->setFixedHeight(listHeight);
+    scroll->setFixedSize(listWidth, listHeight);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -174,7 +180,8 @@ TermList::TermList(QWidget* parent)
     m_list->setSpacing(0);
     m_list->addStretch();
     setScrollContent(scroll, content);
-    layout->addWidget(scroll);
+    cardLayout->addWidget(scroll);
+    layout->addWidget(card, 0, Qt::AlignLeft);
 
     bindUpdates(this, m_controller, { QStringLiteral("termcoleection") }, [this]() { refresh(); });
     refresh();
