@@ -1,7 +1,7 @@
 #include "page/terminalpage/terminal.h"
 
 #include "page/binding.h"
-#include "page/layout/textpieces.h"
+#include "page/layout/containers.h"
 #include "page/terminalpage/inputfilter.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
@@ -35,17 +35,10 @@ TerminalWindow::TerminalWindow(QWidget* parent)
     , m_controller(Registry::put<TerminalController>(TerminalController::tag))
 {
     const ColorScheme& c = themeColors();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(panelTitle(QStringLiteral("终端登录"), this));
+    QVBoxLayout* layout = titledPanel(this, QStringLiteral("终端登录"), 6);
     auto* card = new QWidget(this);
-    card->setObjectName(QStringLiteral("outlinedCard"));
-    card->setAttribute(Qt::WA_StyledBackground);
+    auto* body = outlinedCard<QVBoxLayout>(card, QMargins(12, 10, 12, 10), 8);
     layout->addWidget(card, 0, Qt::AlignLeft);
-    auto* body = new QVBoxLayout(card);
-    body->setContentsMargins(12, 10, 12, 10);
-    body->setSpacing(8);
 
     auto* inputs = new QHBoxLayout;
     inputs->setSpacing(6);

@@ -1,6 +1,7 @@
 #include "page/terminalpage/termlist.h"
 
 #include "page/binding.h"
+#include "page/layout/buttons.h"
 #include "page/layout/containers.h"
 #include "page/layout/dialogs.h"
 #include "page/layout/textpieces.h"
@@ -27,17 +28,6 @@ namespace {
 constexpr int avatarSize = 36;
 constexpr int listWidth = 520;
 constexpr int listHeight = 260;
-
-QToolButton* iconButton(QWidget* parent, const QString& name, const QString& icon, const QString& tip)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(materialIcon(icon, 20, themeColors().primary));
-    button->setIconSize(QSize(20, 20));
-    button->setToolTip(tip);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
 
 // The image at the path, cut into a circle; a null pixmap when it cannot be read. Read at the size it is
 // shown, so a large photo costs little.
@@ -155,8 +145,8 @@ TermList::TermList(QWidget* parent)
     auto* heading = new QHBoxLayout;
     heading->setSpacing(6);
     heading->addWidget(panelTitle(QStringLiteral("登录配置收藏夹"), this));
-    auto* add
-        = iconButton(this, QStringLiteral("termAdd"), QStringLiteral("add"), QStringLiteral("点击添加"));
+    auto* add = iconButton(QStringLiteral("termAdd"), QStringLiteral("add"), 20, themeColors().primary,
+        QStringLiteral("点击添加"), this);
     connect(add, &QToolButton::clicked, this,
         [this]() { startDetached(m_controller->addLogin(Context(this)), "saved login add"); });
     heading->addWidget(add);
@@ -164,10 +154,7 @@ TermList::TermList(QWidget* parent)
     layout->addLayout(heading);
 
     auto* card = new QWidget(this);
-    card->setObjectName(QStringLiteral("outlinedCard"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    auto* cardLayout = new QVBoxLayout(card);
-    cardLayout->setContentsMargins(4, 4, 4, 4);
+    auto* cardLayout = outlinedCard<QVBoxLayout>(card, QMargins(4, 4, 4, 4));
     auto* scroll = new QScrollArea(card);
     scroll->setObjectName(QStringLiteral("termListArea"));
     scroll->setFixedSize(listWidth, listHeight);
@@ -211,12 +198,12 @@ void TermList::refresh()
         const Row row = list[at];
         auto* entry
             = new TermEntry(row, m_rows, [this, row]() { m_controller->startFavourite(Context(this), row); });
-        connect(entry->add(iconButton(
-                    entry, QStringLiteral("termEdit"), QStringLiteral("edit"), QStringLiteral("编辑"))),
+        connect(entry->add(iconButton(QStringLiteral("termEdit"), QStringLiteral("edit"), 20,
+                    themeColors().primary, QStringLiteral("编辑"), entry)),
             &QToolButton::clicked, this, [this, at]() { termEditWindow(this, at); });
         const QVariant id = row.value(QStringLiteral("id"));
-        connect(entry->add(iconButton(
-                    entry, QStringLiteral("termDelete"), QStringLiteral("delete"), QStringLiteral("删除"))),
+        connect(entry->add(iconButton(QStringLiteral("termDelete"), QStringLiteral("delete"), 20,
+                    themeColors().primary, QStringLiteral("删除"), entry)),
             &QToolButton::clicked, this, [this, id]() {
                 confirmDeleteDialog(this, [id](DialogLayer* dialog) {
                     startDetached(deleteAndClose(id, QPointer<DialogLayer>(dialog)), "saved login delete");
