@@ -19,6 +19,7 @@ run_packages=(
   libsqlite3-dev
   libserialport-dev
   libssl-dev
+  iputils-ping
   fonts-noto-cjk
   fonts-material-design-icons-iconfont
   xdg-utils

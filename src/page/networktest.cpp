@@ -1,11 +1,22 @@
 #include "page/networktest.h"
 
 #include "page/layout/containers.h"
+#include "page/networktestpage/output.h"
+#include "page/networktestpage/ping.h"
 
-#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 NetWorkTest::NetWorkTest(QWidget* parent)
     : QWidget(parent)
 {
-    twoColumns(this, new ScrollColumn({}, {}, this), new QWidget(this));
+    auto* left = new ScrollColumn({}, {}, this);
+    // The ping panel is built first: its controller is the one the page shares.
+    left->addPanel(new PingWindow(left->content()));
+    // The scanner's panel goes under it.
+
+    auto* right = new QWidget(this);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(new OutPutWindow(right));
+    twoColumns(this, left, right);
 }

@@ -34,6 +34,12 @@ struct Command {
     QString line;
     // The program's full path once resolve() found it; a start then skips the search.
     QString path;
+    // "NAME=value" entries set in the program's environment on top of ours (a console program read
+    // in a fixed locale, for example).
+    QStringList environment;
+    // Streamed output carries the program's standard error too, where a tool writes its failures
+    // (iputils ping does; Windows ping writes everything to standard output).
+    bool errorsInOutput = false;
 
     // What a message may say about the command: its line (or its words joined), or only the program
     // when it is secret.

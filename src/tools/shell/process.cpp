@@ -63,9 +63,21 @@ QCoro::Task<bool> Process::start()
     m_process = new QProcess(this);
     m_process->setWorkingDirectory(m_directory);
     m_process->setStandardInputFile(QProcess::nullDevice());
+    if (!m_command.environment.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : m_command.environment) {
+            const qsizetype equals = entry.indexOf(u'=');
+            environment.insert(entry.left(equals), equals < 0 ? QString() : entry.mid(equals + 1));
+        }
+        m_process->setProcessEnvironment(environment);
+    }
     switch (m_output) {
     case Output::Stream:
-        m_process->setStandardErrorFile(QProcess::nullDevice());
+        if (m_command.errorsInOutput) {
+            m_process->setProcessChannelMode(QProcess::MergedChannels);
+        } else {
+            m_process->setStandardErrorFile(QProcess::nullDevice());
+        }
         connect(m_process, &QProcess::readyReadStandardOutput, this,
             [this] { Q_EMIT standardOutput(m_process->readAllStandardOutput()); });
         break;

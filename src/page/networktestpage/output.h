@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+class NetworktestController;
+class QPlainTextEdit;
+
+// "信息窗口": the output text of the ping tool and the scanner, selectable, in a 600 x 600 card.
+class OutPutWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit OutPutWindow(QWidget* parent = nullptr);
+
+    // What the window shows, as the controller holds it.
+    QString shownText() const { return m_shown; }
+
+private:
+    void refresh();
+
+    NetworktestController* m_controller;
+    QPlainTextEdit* m_text;
+    QString m_shown;
+};
