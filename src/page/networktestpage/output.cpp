@@ -1,7 +1,7 @@
 #include "page/networktestpage/output.h"
 
 #include "page/binding.h"
-#include "page/layout/textpieces.h"
+#include "page/layout/containers.h"
 #include "tools/controllers/networktestcontroller.h"
 #include "tools/registry.h"
 
@@ -23,17 +23,10 @@ OutPutWindow::OutPutWindow(QWidget* parent)
     : QWidget(parent)
     , m_controller(Registry::put<NetworktestController>(NetworktestController::tag))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    layout->addWidget(panelTitle(QStringLiteral("信息窗口"), this));
-
+    QVBoxLayout* layout = titledPanel(this, QStringLiteral("信息窗口"), 10);
     auto* card = new QWidget(this);
-    card->setObjectName(QStringLiteral("outlinedCard"));
-    card->setAttribute(Qt::WA_StyledBackground);
     card->setFixedSize(600, 600);
-    auto* cardLayout = new QVBoxLayout(card);
-    cardLayout->setContentsMargins(8, 8, 8, 8);
+    auto* cardLayout = outlinedCard<QVBoxLayout>(card, QMargins(8, 8, 8, 8));
 
     // A plain-text view rather than a label: a ping left running grows the text without end, and a
     // view can take each new line on its own instead of laying the whole text out again.

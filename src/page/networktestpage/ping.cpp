@@ -1,7 +1,7 @@
 #include "page/networktestpage/ping.h"
 
 #include "page/binding.h"
-#include "page/layout/textpieces.h"
+#include "page/layout/containers.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
 #include "tools/controllers/networktestcontroller.h"
@@ -42,7 +42,7 @@ QLabel* bar(QWidget* parent)
     return new QLabel(QStringLiteral("|"), parent);
 }
 
-QPushButton* iconButton(QWidget* parent, const QString& name, const QString& icon, const QString& text)
+QPushButton* textButton(QWidget* parent, const QString& name, const QString& icon, const QString& text)
 {
     auto* button = new QPushButton(materialIcon(icon, 18, themeColors().primary), text, parent);
     button->setObjectName(name);
@@ -55,17 +55,9 @@ PingWindow::PingWindow(QWidget* parent)
     : QWidget(parent)
     , m_controller(Registry::put<NetworktestController>(NetworktestController::tag))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    layout->addWidget(panelTitle(QStringLiteral("Ping工具"), this));
-
+    QVBoxLayout* layout = titledPanel(this, QStringLiteral("Ping工具"), 10);
     auto* card = new QWidget(this);
-    card->setObjectName(QStringLiteral("outlinedCard"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    auto* rows = new QVBoxLayout(card);
-    rows->setContentsMargins(12, 12, 12, 12);
-    rows->setSpacing(10);
+    auto* rows = outlinedCard<QVBoxLayout>(card, QMargins(12, 12, 12, 12), 10);
 
     auto* first = new QHBoxLayout;
     first->setSpacing(8);
@@ -74,9 +66,10 @@ PingWindow::PingWindow(QWidget* parent)
     m_target->setPlaceholderText(QStringLiteral("ip地址或域名"));
     m_target->setFixedWidth(270);
     auto* stopButton
-        = iconButton(card, QStringLiteral("stopButton"), QStringLiteral("stop"), QStringLiteral("停止"));
+        = textButton(card, QStringLiteral("stopButton"), QStringLiteral("stop"), QStringLiteral("停止"));
     m_start
-        = iconButton(card, QStringLiteral("startButton"), QStringLiteral("start"), QStringLiteral("开始"));
+        = textButton(card, QStringLiteral("startButton"), QStringLiteral("start"), QStringLiteral("开始"));
+    m_start->setProperty("emphasis", true);
     first->addWidget(new QLabel(QStringLiteral("目标地址:"), card));
     first->addWidget(m_target);
     first->addWidget(stopButton);
