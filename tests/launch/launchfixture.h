@@ -74,6 +74,16 @@ protected:
         return commands;
     }
 
+    // Only the programs' names.
+    QStringList startedPrograms() const
+    {
+        QStringList programs;
+        for (const QStringList& command : started()) {
+            programs.append(command.first());
+        }
+        return programs;
+    }
+
     QTemporaryDir work;
     FakePrograms fakes;
     ConfigController* config = nullptr;

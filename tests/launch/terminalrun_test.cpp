@@ -1,5 +1,6 @@
 #include "launchfixture.h"
 #include "tools/nettest.h"
+#include "tools/openurl.h"
 
 #include <optional>
 
@@ -102,11 +103,7 @@ TEST_F(TerminalRunTest, ChecksInOrderThenStartsTheLauncherOfProtocolAndClientTyp
         errors.clear();
         runTask(terminalRun(Context(), QString::fromUtf8(row.protocol), "127.0.0.1", "", "", ""));
         EXPECT_EQ(errors, row.message.isEmpty() ? QStringList() : QStringList { row.message });
-        QStringList programs;
-        for (const QStringList& command : started()) {
-            programs.append(command.first());
-        }
-        EXPECT_EQ(programs, row.program.isEmpty() ? QStringList() : QStringList { row.program });
+        EXPECT_EQ(startedPrograms(), row.program.isEmpty() ? QStringList() : QStringList { row.program });
     }
 }
 
@@ -143,9 +140,7 @@ TEST_F(TerminalRunTest, ReadsTheSettingsAtEachStart)
     runTask(terminalRun(Context(), "SSH", "127.0.0.1", "", "", ""));
     setConfig("secureCRTPath", "");
     runTask(terminalRun(Context(), "SSH", "127.0.0.1", "", "", ""));
-    ASSERT_EQ(started().size(), 2);
-    EXPECT_EQ(started()[0].first(), "putty.exe");
-    EXPECT_EQ(started()[1].first(), "SecureCRT");
+    EXPECT_EQ(startedPrograms(), (QStringList { "putty.exe", "SecureCRT" }));
     EXPECT_EQ(errors, QStringList { noToolPath });
 }
 
@@ -176,4 +171,16 @@ TEST_F(TerminalRunTest, SerialClientChecksThenStartsPuttyForPuttyAndXshellAndSec
         EXPECT_EQ(started().size(), row.program.isEmpty() ? 0 : 1);
         EXPECT_EQ(started().value(0).value(0), row.program);
     }
+}
+
+// The quick test panel calls these launchers directly: a SecureCRT without its path stops terminalRun,
+// not them.
+TEST_F(TerminalRunTest, DirectLaunchersNeedNoClientSettings)
+{
+    apply(crtEmpty);
+    runTask(mstscStart(Context(), "127.0.0.1", "", "", ""));
+    runTask(winSCPClient(Context(), "ftp", "127.0.0.1", "", "", ""));
+    runTask(openHttpsUrl(Context(), "127.0.0.1", ""));
+    EXPECT_EQ(startedPrograms(), (QStringList { "mstsc", "WinSCP.exe", "xdg-open" }));
+    EXPECT_EQ(errors, QStringList());
 }
