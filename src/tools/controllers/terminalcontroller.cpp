@@ -44,18 +44,19 @@ const QStringList& TerminalController::protocols()
     return names;
 }
 
-bool* TerminalController::flag(const QString& protocol)
+const std::array<bool TerminalController::*, 8>& TerminalController::flags()
 {
-    bool* const flags[] = { &sshSelected, &telnetSelected, &rdpSelected, &sftpSelected, &scpSelected,
-        &ftpSelected, &httpSelected, &httpsSelected };
-    const qsizetype at = protocols().indexOf(protocol);
-    return at < 0 ? nullptr : flags[at];
+    static constexpr std::array<bool TerminalController::*, 8> members { &TerminalController::sshSelected,
+        &TerminalController::telnetSelected, &TerminalController::rdpSelected,
+        &TerminalController::sftpSelected, &TerminalController::scpSelected, &TerminalController::ftpSelected,
+        &TerminalController::httpSelected, &TerminalController::httpsSelected };
+    return members;
 }
 
 bool TerminalController::isSelected(const QString& protocol) const
 {
-    const bool* found = const_cast<TerminalController*>(this)->flag(protocol);
-    return found && *found;
+    const qsizetype at = protocols().indexOf(protocol);
+    return at >= 0 && this->*flags()[at];
 }
 
 QString TerminalController::findProtocol() const
@@ -70,11 +71,11 @@ QString TerminalController::findProtocol() const
 
 void TerminalController::setSelected(const QString& protocol, bool value)
 {
-    for (const QString& other : protocols()) {
-        *flag(other) = false;
+    for (bool TerminalController::*flag : flags()) {
+        this->*flag = false;
     }
-    if (bool* chosen = flag(protocol)) {
-        *chosen = value;
+    if (const qsizetype at = protocols().indexOf(protocol); at >= 0) {
+        this->*flags()[at] = value;
     }
     upStateTerminal();
 }

@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <array>
 #include <optional>
 
 class GolibLoader;
@@ -110,7 +111,8 @@ public:
     void setGolib(GolibLoader* golib) { m_golib = golib; }
 
 private:
-    bool* flag(const QString& protocol);
+    // The flag of each protocol, in the order of protocols().
+    static const std::array<bool TerminalController::*, 8>& flags();
     // The cipher text of the password, or none when the library could not make one (logged).
     std::optional<QString> encrypt(const QString& password);
     QCoro::Task<void> store(Context context, Row row);
