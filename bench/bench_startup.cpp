@@ -6,6 +6,7 @@
 // For instruction counts, run one child under callgrind with a third argument "--profile": it ends the
 // moment its first frame is painted.
 #include "page/app.h"
+#include "page/translations.h"
 #include "theme/themedata.h"
 
 #include <QApplication>
@@ -141,6 +142,7 @@ int child(const QString& kind, bool profile)
         window.show();
         return app.exec();
     }
+    loadQtTranslations(app);
     applyTheme(app);
     // The window is shown while it is made; its first paint comes from the event loop after this.
     MyApp myApp;

@@ -1,4 +1,5 @@
 #include "page/app.h"
+#include "page/translations.h"
 #include "theme/themedata.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main()
     char name[] = "varnek";
     char* argv[] = { name, nullptr };
     QApplication app(argc, argv);
+    loadQtTranslations(app);
     applyTheme(app);
     MyApp myApp;
     return app.exec();

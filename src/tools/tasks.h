@@ -1,9 +1,10 @@
 #pragma once
 
+#include "tools/typename.h"
+
 #include <QCoro/QCoroTask>
 
 #include <exception>
-#include <typeinfo>
 
 // Starts a task nobody awaits. Its failure would otherwise vanish, so it is written to the log: only
 // that it failed and the kind of error, never the error's text, which can carry a command line and
@@ -14,7 +15,7 @@ template <typename T> void startDetached(QCoro::Task<T> task, const char* what)
         try {
             co_await std::move(running);
         } catch (const std::exception& error) {
-            qWarning("%s failed (%s)", name, typeid(error).name());
+            qWarning("%s failed (%s)", name, readableTypeName(typeid(error)).c_str());
         } catch (...) {
             qWarning("%s failed", name);
         }

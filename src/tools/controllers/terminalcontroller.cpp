@@ -4,6 +4,7 @@
 #include "tools/golib/golibloader.h"
 #include "tools/nettest.h"
 #include "tools/tasks.h"
+#include "tools/typename.h"
 
 #include <QPointer>
 
@@ -159,7 +160,7 @@ QCoro::Task<void> TerminalController::store(Context context, Row row)
         co_await std::move(save);
     } catch (const std::exception& error) {
         // The database layer reports what it reports; the list then shows what the table holds.
-        qWarning("saved login not stored (%s)", typeid(error).name());
+        qWarning("saved login not stored (%s)", readableTypeName(typeid(error)).c_str());
     }
     if (!self) {
         co_return;
