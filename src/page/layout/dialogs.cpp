@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 DialogLayer::DialogLayer(const QString& frameName)
@@ -92,15 +94,15 @@ public:
         box->setAttribute(Qt::WA_StyledBackground);
         auto* boxLayout = new QVBoxLayout(box);
         boxLayout->setContentsMargins(10, 10, 10, 10);
-        m_text = new QLabel(text);
+        m_text = new QLabel;
         m_text->setObjectName(QStringLiteral("dialogText"));
         m_text->setTextFormat(Qt::PlainText);
-        m_text->setWordWrap(true);
         m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         m_text->setContextMenuPolicy(Qt::DefaultContextMenu);
         m_scroll = new QScrollArea;
         m_scroll->setWidgetResizable(true);
-        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // What does not fit the box's width scrolls sideways (see showText).
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setScrollContent(m_scroll, m_text);
         m_scroll->setObjectName(QStringLiteral("dialogScroll"));
         boxLayout->addWidget(m_scroll);
@@ -118,24 +120,51 @@ public:
         const QSize host = hostSize();
         frame()->setMinimumWidth(qMin(560, host.width() - 40));
         frame()->setMaximumSize(qMax(320, host.width() - 80), qMax(200, host.height() - 80));
-        m_text->setMinimumWidth(qMin(480, host.width() - 120));
-        fitText(480);
+        m_minimumTextWidth = qMin(480, host.width() - 120);
+        showText(text);
     }
 
-    void setText(const QString& text)
-    {
-        m_text->setText(text);
-        fitText(m_text->width() > 0 ? m_text->width() : 480);
-    }
+    void setText(const QString& text) { showText(text); }
 
 private:
-    // The text box is as tall as the text at that width, up to what the window leaves it; a longer
-    // text scrolls.
-    void fitText(int width)
+    // A message of one paragraph wraps at word boundaries. A text of several lines is a list of
+    // values (passwords, command output): each stays on its line, where a line break would make two
+    // values of one. Whatever is wider than the box, a line or a single word, scrolls sideways and
+    // is never cut, so every character can be seen and selected.
+    void showText(const QString& text)
     {
-        m_scroll->setMinimumHeight(
-            qMin(m_text->heightForWidth(width) + 4, qMax(60, hostSize().height() - 280)));
+        m_text->ensurePolished();
+        const bool wrap = !text.contains(u'\n');
+        m_text->setWordWrap(wrap);
+        m_text->setText(text);
+        // An explicit minimum width overrides the label's own, so it must cover the widest line, or
+        // when wrapping, the widest word.
+        int minimum = m_minimumTextWidth;
+        if (wrap) {
+            // Where a line may break, as the text layout breaks it (between any two Chinese
+            // characters, after a blank or a hyphen, ...).
+            const QFontMetrics metrics = m_text->fontMetrics();
+            QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+            qsizetype start = 0;
+            while (breaks.toNextBoundary() != -1) {
+                const QString word = text.mid(start, breaks.position() - start).trimmed();
+                minimum = qMax(minimum, metrics.horizontalAdvance(word) + 2 * m_text->margin() + 4);
+                start = breaks.position();
+            }
+        } else {
+            minimum = qMax(minimum, m_text->sizeHint().width());
+        }
+        m_text->setMinimumWidth(minimum);
+        const int width = qMax(m_text->width(), minimum);
+        int height = wrap ? m_text->heightForWidth(width) : m_text->sizeHint().height();
+        if (m_text->sizeHint().width() > width || minimum > m_minimumTextWidth) {
+            height += m_scroll->horizontalScrollBar()->sizeHint().height();
+        }
+        // As tall as the text, up to what the window leaves; a longer text scrolls.
+        m_scroll->setMinimumHeight(qMin(height + 4, qMax(60, hostSize().height() - 280)));
     }
+
+    int m_minimumTextWidth = 480;
 
     QLabel* m_text;
     QScrollArea* m_scroll;
