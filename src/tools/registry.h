@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/typename.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -36,7 +38,7 @@ public:
             return found;
         }
         throw std::out_of_range(
-            "no " + std::string(typeid(T).name()) + " registered under tag \"" + tag.toStdString() + "\"");
+            "no " + readableTypeName(typeid(T)) + " registered under tag \"" + tag.toStdString() + "\"");
     }
 
     template <typename T> static T* tryFind(const QString& tag)
