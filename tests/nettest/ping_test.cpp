@@ -404,10 +404,20 @@ TEST_F(PingTest, PanelFlagsFieldsAndButtons)
     page->findChild<QPushButton*>("stopButton")->click();
     EXPECT_TRUE(startButton->isEnabled());
     EXPECT_TRUE(output->shownText().endsWith("进程结束成功."));
+    // What came in pieces reads as the whole text.
+    EXPECT_EQ(output->shownText(), QString(controller->outputText).remove(u'\r'));
+
+    // A new start replaces the output.
+    fakes.setOutput("ping", gbk("来自 127.0.0.1 的回复: 字节=32 时间<1ms TTL=128\r\n"));
+    loop->click();
+    startButton->click();
+    ASSERT_TRUE(waitUntil([&] { return startButton->isEnabled(); }));
+    EXPECT_EQ(
+        output->shownText(), "开始时间： " + start + "来自 127.0.0.1 的回复: 字节=32 时间<1ms TTL=128\n");
 
     // A second page shares the controller and shows the same state.
     NetWorkTest again;
     EXPECT_EQ(Registry::find<NetworktestController>(NetworktestController::tag), controller);
-    EXPECT_TRUE(again.findChild<QCheckBox*>("loopBox")->isChecked());
-    EXPECT_EQ(again.findChild<OutPutWindow*>()->shownText(), controller->outputText);
+    EXPECT_TRUE(again.findChild<QCheckBox*>("sourceBox")->isChecked());
+    EXPECT_EQ(again.findChild<OutPutWindow*>()->shownText(), output->shownText());
 }

@@ -70,3 +70,8 @@ void OutPutWindow::refresh()
     }
     m_shown = text;
 }
+
+QString OutPutWindow::shownText() const
+{
+    return m_text->toPlainText();
+}

@@ -11,8 +11,8 @@ class OutPutWindow : public QWidget {
 public:
     explicit OutPutWindow(QWidget* parent = nullptr);
 
-    // What the window shows, as the controller holds it.
-    QString shownText() const { return m_shown; }
+    // The text the window shows (line ends as plain line feeds).
+    QString shownText() const;
 
 private:
     void refresh();
