@@ -2,10 +2,8 @@
 
 #include "tools/controllers/configcontroller.h"
 #include "tools/registry.h"
+#include "tools/versiondocument.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -14,7 +12,6 @@
 
 #include <QCoro/QCoroNetworkReply>
 
-#include <cctype>
 #include <cmath>
 #include <memory>
 
@@ -60,95 +57,25 @@ QString newVersionNotice(double version, const QString& description, const QStri
 
 namespace {
 
-class VersionFormatError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-QString requiredText(const QJsonObject& object, const char* key)
+// Applies the document in its order; a value that could not be read ends it, leaving what came before.
+void applyDocument(ConfigController* config, const VersionDocument& document)
 {
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (!value.isString()) {
-        throw VersionFormatError(std::string("missing text ") + key);
+    if (!document.version) {
+        return;
     }
-    return value.toString();
-}
-
-// Whether the top-level member "version" is written as a number with a fraction or an exponent.
-// The JSON parser keeps whole values such as 1.0 as integers, so only the text tells 1.0 from 1.
-bool versionWrittenAsFraction(const QByteArray& json)
-{
-    int depth = 0;
-    bool expectKey = false;
-    bool written = false;
-    for (qsizetype i = 0; i < json.size(); ++i) {
-        const char c = json[i];
-        if (c == '{' || c == '[') {
-            ++depth;
-            expectKey = depth == 1 && c == '{';
-        } else if (c == '}' || c == ']') {
-            --depth;
-        } else if (c == ',') {
-            expectKey = depth == 1;
-        } else if (c == '"') {
-            const qsizetype start = i;
-            for (++i; i < json.size() && json[i] != '"'; ++i) {
-                if (json[i] == '\\') {
-                    ++i;
-                }
-            }
-            if (!expectKey) {
-                continue;
-            }
-            expectKey = false;
-            // Keys may hold escapes; let the parser decode this one.
-            const QJsonArray key
-                = QJsonDocument::fromJson("[" + json.mid(start, i - start + 1) + "]").array();
-            if (key.size() != 1 || key.first().toString() != QLatin1String("version")) {
-                continue;
-            }
-            qsizetype j = i + 1;
-            while (j < json.size()
-                && (json[j] == ':' || json[j] == ' ' || json[j] == '\t' || json[j] == '\n'
-                    || json[j] == '\r')) {
-                ++j;
-            }
-            written = false;
-            for (; j < json.size()
-                 && (std::isdigit(uchar(json[j])) || QByteArrayView("+-.eE").contains(json[j]));
-                 ++j) {
-                written = written || QByteArrayView(".eE").contains(json[j]);
-            }
-            // Later duplicates win, as they do for the parser.
-            i = j - 1;
-        }
+    config->latestVersion = *document.version;
+    if (!document.description) {
+        return;
     }
-    return written;
-}
-
-// Applies the document step by step; a failing step leaves what was set before it.
-void applyDocument(ConfigController* config, const QByteArray& body)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    if (!document.isObject()) {
-        throw VersionFormatError("not a JSON object");
+    config->updateDescription = *document.description;
+    if (!document.upgradeUrl1) {
+        return;
     }
-    const QJsonObject root = document.object();
-    const QJsonValue version = root.value(QStringLiteral("version"));
-    // Only a number with a fractional part counts as a version: 0.38 or 1.0, not 1 nor "0.38".
-    if (!version.isDouble()
-        || (version.toVariant().typeId() != QMetaType::Double && !versionWrittenAsFraction(body))) {
-        throw VersionFormatError("version is not a fractional number");
+    config->upgradeUrl1 = *document.upgradeUrl1;
+    if (!document.upgradeUrl2) {
+        return;
     }
-    config->latestVersion = version.toDouble();
-    const QJsonValue contexts = root.value(QStringLiteral("contexts"));
-    if (!contexts.isObject()) {
-        throw VersionFormatError("missing contexts");
-    }
-    const QJsonObject details = contexts.toObject();
-    config->updateDescription = requiredText(details, "description");
-    config->upgradeUrl1 = requiredText(details, "upgradeurl1");
-    config->upgradeUrl2 = requiredText(details, "upgradeurl2");
+    config->upgradeUrl2 = *document.upgradeUrl2;
     config->upDataAboutPage();
 }
 
@@ -192,11 +119,7 @@ QCoro::Task<void> getVersion(Context context, QString url, QList<QSslCertificate
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (guard && reply->error() == QNetworkReply::NoError && status == 200
             && reply->bytesAvailable() <= maxVersionDocumentSize) {
-            try {
-                applyDocument(config, reply->readAll());
-            } catch (const VersionFormatError&) {
-                // A malformed document ends the check without a message.
-            }
+            applyDocument(config, readVersionDocument(reply->readAll()));
         }
     }
     if (guard && config->latestVersion > programVersion) {
