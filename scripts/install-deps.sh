@@ -28,8 +28,9 @@ run_packages=(
   imagemagick
 )
 
-# The tests, the benchmarks, the native library's Windows build, and input to the program under a
-# virtual screen for checks by hand.
+# The tests, the benchmarks, the native library's Windows build, the fuzz targets (clang with libFuzzer and
+# the sanitizers' runtime, llvm-symbolizer for their reports), and input to the program under a virtual
+# screen for checks by hand.
 test_packages=(
   clang-format
   xdotool
@@ -41,6 +42,9 @@ test_packages=(
   wine64
   wine
   plocate
+  clang
+  libclang-rt-14-dev
+  llvm-14
 )
 
 case "${1:-all}" in
