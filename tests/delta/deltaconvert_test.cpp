@@ -180,6 +180,11 @@ const CanonicalCase kCanonical[] = {
             EXPECT_EQ(doc.blockCount(), 2);
             EXPECT_EQ(blockAt(doc, 0).text().size(), 4); // "a", "\r" mark, "b", "\r" mark
         } },
+    { "ByteOrderMarks",
+        R"([{"insert":"a"},{"insert":"\ufeffb\ufeff","attributes":{"bold":true}},{"insert":"\n"}])",
+        [](const QTextDocument& doc) {
+            EXPECT_EQ(blockAt(doc, 0).text(), QStringLiteral("a\uFEFFb\uFEFF"));
+        } },
     { "LoneSurrogates",
         R"([{"insert":"a\udfd0b \ud83d"},{"insert":"\udc00","attributes":{"bold":true}},)"
         R"({"insert":"\n"}])",
@@ -267,6 +272,8 @@ TEST(DeltaWrite, SurrogatesSurviveTheStoredForm)
     ASSERT_TRUE(deltaToDocument(
         QStringLiteral("[{\"insert\":\"a") + QChar(0xdfd0) + QStringLiteral("b\\n\"}]"), &raw));
     EXPECT_EQ(str(documentToDelta(&raw)), R"([{"insert":"a\udfd0b\n"}])");
+    ASSERT_TRUE(deltaToDocument(QStringLiteral("\uFEFF[{\"insert\":\"\uFEFFb\\n\"}]"), &raw));
+    EXPECT_EQ(str(documentToDelta(&raw)), R"([{"insert":"\ufeffb\n"}])");
 }
 
 // A body that is not a valid Delta opens what can be read of it and is reported, never a crash.

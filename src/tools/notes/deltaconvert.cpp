@@ -18,6 +18,7 @@ namespace {
 
 constexpr QChar kCrPlaceholder(0x240D);
 constexpr QChar kRawPlaceholder(0xFFFD);
+constexpr QChar kByteOrderMark(0xFEFF);
 constexpr qreal kQuoteMargin = 20;
 // Guards against bodies that would make the layout draw absurd sizes; nothing the editor produces
 // comes near these.
@@ -309,19 +310,21 @@ private:
     bool firstLine = true;
 };
 
-// A surrogate without its partner cannot pass through UTF-8; inside a JSON string its escape means the
-// same character, and anywhere else the text is not JSON either way.
-QString escapeLoneSurrogates(const QString& json)
+// Characters the JSON reader would not give back as they stand, escaped: a surrogate without its partner
+// cannot pass through UTF-8, and the reader drops a U+FEFF that begins a string. Inside a string the
+// escape means the same character; anywhere else the text is not JSON either way (but a U+FEFF that
+// begins the whole text is a byte order mark and stays).
+QString escapeForReader(const QString& json)
 {
     QString out;
     qsizetype plain = 0;
     for (qsizetype i = 0; i < json.size(); ++i) {
         const QChar c = json[i];
-        if (!c.isSurrogate()) {
-            continue;
-        }
         if (c.isHighSurrogate() && i + 1 < json.size() && json[i + 1].isLowSurrogate()) {
             ++i;
+            continue;
+        }
+        if (!c.isSurrogate() && (c != kByteOrderMark || i == 0)) {
             continue;
         }
         out += QStringView(json).sliced(plain, i - plain);
@@ -338,7 +341,7 @@ QString escapeLoneSurrogates(const QString& json)
 bool readDelta(const QString& json, DocumentBuilder* builder, QString* error)
 {
     QJsonParseError parseError;
-    const QJsonDocument parsed = QJsonDocument::fromJson(escapeLoneSurrogates(json).toUtf8(), &parseError);
+    const QJsonDocument parsed = QJsonDocument::fromJson(escapeForReader(json).toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !parsed.isArray()) {
         // Not a Delta at all: show the stored text as it stands rather than nothing.
         builder->addText(json, RunFormat(), LineFormat());
@@ -391,9 +394,9 @@ void appendEscaped(QString* out, QStringView text)
             ++i;
             continue;
         }
-        // A surrogate without its partner is not text UTF-8 can hold (it would be stored as "?"); as an
-        // escape it is kept, and reading gives the same character back.
-        if (c >= 0x20 && c != u'"' && c != u'\\' && !QChar::isSurrogate(c)) {
+        // A surrogate without its partner is not text UTF-8 can hold (it would be stored as "?"), and the
+        // JSON reader drops a U+FEFF that begins a string; as escapes both are read back as they were.
+        if (c >= 0x20 && c != u'"' && c != u'\\' && !QChar::isSurrogate(c) && c != kByteOrderMark.unicode()) {
             continue;
         }
         *out += text.sliced(plain, i - plain);

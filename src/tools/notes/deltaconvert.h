@@ -47,7 +47,8 @@ class QTextDocument;
 // U+2029 and Qt's frame marks) are kept as text: each becomes a placeholder character (U+240D for "\r",
 // U+FFFD otherwise) whose char format carries DeltaRawCharProperty, and is written back as the
 // original character. U+2028 stays a character. A surrogate without its partner (as a "\udfd0" escape can
-// give) is kept as that character and written as such an escape, since UTF-8 cannot hold it. Images and other
+// give) is kept as that character and written as such an escape, since UTF-8 cannot hold it; so is U+FEFF,
+// which JSON readers may drop at the start of a string. Images and other
 // objects are not part of the body and are left out when writing.
 //
 // Writing is canonical: adjacent runs with equal attributes are merged, attribute keys are sorted,
