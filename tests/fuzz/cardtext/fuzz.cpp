@@ -2,7 +2,7 @@
 // CardListFormatError, and every list the library writes reads back as the cards it was made from.
 
 #include "cardtext.h"
-#include "fuzzsupport.h"
+#include "common/fuzzsupport.h"
 #include "tools/netcard.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

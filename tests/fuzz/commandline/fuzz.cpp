@@ -1,7 +1,7 @@
 // The command-line splitter: any line splits without a crash, and joining its words gives a line that
 // splits back into exactly those words.
 
-#include "fuzzsupport.h"
+#include "common/fuzzsupport.h"
 #include "tools/shell/command.h"
 
 #include <QString>

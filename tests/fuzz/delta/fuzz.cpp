@@ -2,7 +2,7 @@
 // of a document (read from the input, or built from it with the editor's formats) is stable:
 // write(read(write(x))) == write(x), in text that UTF-8 holds unchanged.
 
-#include "fuzzsupport.h"
+#include "common/fuzzsupport.h"
 #include "tools/notes/deltaconvert.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

@@ -2,7 +2,7 @@
 // whatever they are, give an error result), and every valid UTF-8 password comes back from its cipher
 // text, which refuses any change.
 
-#include "fuzzsupport.h"
+#include "common/fuzzsupport.h"
 #include "golib.h"
 #include "utf8.h"
 

@@ -1,7 +1,7 @@
 // The native library's range entries: MakeIpTable lists exactly the addresses of a valid range and
 // gives "[]" for anything else; IpCompare says "true" exactly when the first address is greater.
 
-#include "fuzzsupport.h"
+#include "common/fuzzsupport.h"
 #include "golib.h"
 #include "iprange.h"
 

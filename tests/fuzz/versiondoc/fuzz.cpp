@@ -1,7 +1,7 @@
 // The version document reader: any answer body is read without a crash, and what it gives follows the
 // document's order (a later value only after every earlier one).
 
-#include "fuzzsupport.h"
+#include "common/fuzzsupport.h"
 #include "tools/versiondocument.h"
 
 #include <QByteArray>
