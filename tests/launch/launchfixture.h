@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fakes.h"
+#include "testsecrets.h"
 #include "testutil.h"
 #include "tools/context.h"
 #include "tools/controllers/configcontroller.h"
@@ -23,7 +24,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
 }
 
 // A password the tests hand to every launcher; it must never show up in any output or message.
-inline const QString testSecret = QStringLiteral("VarnekTestSecret-5d2e");
+inline const QString testSecret = QString::fromStdString(makeTestSecret("5d2e"));
 
 // A working directory with the stand-in clients at the bundled clients' places, the stand-ins for
 // Xshell and SecureCRT as the configured ones, and the error dialog's messages collected.

@@ -1,6 +1,7 @@
 #include "cardtext.h"
 #include "golibfile.h"
 
+#include "testsecrets.h"
 #include "testutil.h"
 #include "tools/golib/golibloader.h"
 #include "tools/netcard.h"
@@ -81,9 +82,10 @@ TEST_F(WorkDirTest, OtherEntriesOfTheRealLibrary)
     EXPECT_EQ(loader.ipCompare("127.0.0.2", "127.0.0.1"), "true");
     EXPECT_NE(loader.ipCompare("127.0.0.1", "127.0.0.2"), "true");
     EXPECT_EQ(loader.makeIpTable("127.0.0.1", "127.0.0.3"), "[127.0.0.1,127.0.0.2,127.0.0.3]");
-    const QString cipher = loader.aesEncryptCBC("pa ss 密码");
-    EXPECT_NE(cipher, "pa ss 密码");
-    EXPECT_EQ(loader.aesDecryptCBC(cipher), "pa ss 密码");
+    const QString password = QString::fromStdString(makeTestSecret("pa ss 密码"));
+    const QString cipher = loader.aesEncryptCBC(password);
+    EXPECT_NE(cipher, password);
+    EXPECT_EQ(loader.aesDecryptCBC(cipher), password);
     // The error mark of a cipher text that does not decrypt becomes an exception, not text.
     EXPECT_THROW(loader.aesDecryptCBC("bm90IGEgY2lwaGVy"), GolibError);
 }

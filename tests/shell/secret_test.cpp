@@ -3,6 +3,7 @@
 #include "tools/shell/shell.h"
 
 #include "fakes.h"
+#include "testsecrets.h"
 #include "testutil.h"
 
 #include <QTemporaryFile>
@@ -15,7 +16,7 @@
 
 namespace {
 
-const QString password = QStringLiteral("VarnekTestSecret-9f3a");
+const QString password = QString::fromStdString(makeTestSecret("9f3a"));
 
 // Sends the test process's own standard output and error to files while alive.
 class OutputCapture {

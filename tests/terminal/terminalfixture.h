@@ -2,6 +2,7 @@
 
 #include "fakes.h"
 #include "golibfile.h"
+#include "testsecrets.h"
 #include "testutil.h"
 #include "tools/context.h"
 #include "tools/controllers/configcontroller.h"
@@ -27,7 +28,7 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 // A password the whole-run secrets check recognises: it must never show up in clear outside the client.
-inline const QString testSecret = QStringLiteral("VarnekTestSecret-term \"pw\" 1");
+inline const QString testSecret = QString::fromStdString(makeTestSecret("term \"pw\" 1"));
 
 // A copy of the native library this build made, in a folder of its own (its key file is made beside
 // it). Null when the library is not built.

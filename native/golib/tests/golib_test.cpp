@@ -4,6 +4,7 @@
 
 #include "cardtext.h"
 #include "golib.h"
+#include "testsecrets.h"
 
 #include <atomic>
 #include <cstdio>
@@ -479,8 +480,8 @@ void testCipher(const fs::path& built, const fs::path& root)
     };
     const std::vector<Case> cases = {
         { "empty", "" },
-        { "ascii with blank", "p@ss w0rd" },
-        { "chinese", "中文密码测试" },
+        { "ascii with blank", makeTestSecret("p@ss w0rd") },
+        { "chinese", makeTestSecret("中文密码测试") },
         { "one block less one", std::string(15, 'x') },
         { "one block", std::string(16, 'y') },
         { "long", std::string(1000, 'z') + "末" },
@@ -530,8 +531,8 @@ void testCipher(const fs::path& built, const fs::path& root)
     // Another key file means another key: its cipher texts and ours are refused by the other side.
     Deployment b;
     if (CHECK(b.make(built, root / "b"))) {
-        const std::string other = b.lib.encryptText("中文密码测试");
-        CHECK(!isError(other) && b.lib.decryptText(other) == "中文密码测试");
+        const std::string other = b.lib.encryptText(makeTestSecret("中文密码测试"));
+        CHECK(!isError(other) && b.lib.decryptText(other) == makeTestSecret("中文密码测试"));
         CHECK(isError(a.lib.decryptText(other)));
         for (const std::string& cipher : ciphers)
             CHECK(isError(b.lib.decryptText(cipher)));
@@ -549,14 +550,15 @@ void testCipher(const fs::path& built, const fs::path& root)
         const auto run = [&ready](const Library& lib, std::string& out) {
             ready.fetch_add(1);
             while (ready.load() < 2) { }
-            out = lib.encryptText("race");
+            out = lib.encryptText(makeTestSecret("race"));
         };
         std::thread first(run, std::cref(one.lib), std::ref(cipherOne));
         std::thread second(run, std::cref(two.lib), std::ref(cipherTwo));
         first.join();
         second.join();
         CHECK_IN(!isError(cipherOne) && !isError(cipherTwo), "round " + std::to_string(round));
-        CHECK_IN(one.lib.decryptText(cipherTwo) == "race" && two.lib.decryptText(cipherOne) == "race",
+        CHECK_IN(one.lib.decryptText(cipherTwo) == makeTestSecret("race")
+                && two.lib.decryptText(cipherOne) == makeTestSecret("race"),
             "round " + std::to_string(round));
         CHECK_IN((folderNames(dir) == std::set<std::string> { "one.a", "two.a", "golib.key" }),
             "round " + std::to_string(round));
@@ -584,7 +586,7 @@ void testKeyFileKinds(const fs::path& built, const fs::path& root)
     Deployment source;
     if (!CHECK(source.make(built, root / "kinds-source")))
         return;
-    const std::string plain = "kinds";
+    const std::string plain = makeTestSecret("kinds");
     const std::string cipher = source.lib.encryptText(plain);
     if (!CHECK(!isError(cipher)))
         return;
