@@ -2,6 +2,7 @@
 
 #include "page/homepage/ipset.h"
 #include "page/homepage/netcardinfo.h"
+#include "page/homepage/searchpage.h"
 #include "page/homepage/todoedit.h"
 #include "page/layout/router.h"
 
@@ -14,6 +15,8 @@ void registerRoutes()
         QStringLiteral("/netcardinfo"), [](const QVariant&) -> QWidget* { return new NetCardinfoWindow; });
     router.registerPage(QStringLiteral("/networktestpage"),
         [](const QVariant&) -> QWidget* { return new NetCardinfoWindow; });
+    router.registerPage(QStringLiteral("/searchpage"),
+        [](const QVariant& text) -> QWidget* { return new SearchPage(text.toString()); });
     router.registerPage(QStringLiteral("/todoedit"),
         [](const QVariant& note) -> QWidget* { return new TodoEditPage(note.toMap()); });
 }

@@ -189,6 +189,9 @@ QComboBox#cardSelector[connected="false"] { color: {cardOther}; }
 QComboBox#cardSelector QAbstractItemView { color: {onSurface}; }
 #aboutDivider { background: {outlineVariant}; }
 QLineEdit[pathField="true"], QLineEdit[pathField="true"]:focus { border: 1px solid {outlineVariant}; border-radius: 12px; padding: 2px 8px; }
+QLineEdit[commandField="true"] { background: {surfaceVariant}; border: 1px solid {outlineVariant}; border-radius: 12px; padding: 4px 10px; }
+QLineEdit[commandField="true"]:focus { border: 2px solid {primary}; }
+#searchDivider { background: {outlineVariant}; }
 QPushButton[browse="true"] { border: 2px solid {primary}; border-radius: 15px; padding: 4px 16px; }
 #todoEditBar { background: {secondaryContainer}; }
 QLineEdit#todoTitle, QLineEdit#todoTitle:focus { background: white; border: 1px solid black; border-radius: 12px; padding: 0 12px; }

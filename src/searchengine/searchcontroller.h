@@ -1,0 +1,54 @@
+#pragma once
+
+#include "tools/controller.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <QCoro/QCoroTask>
+
+#include <cstdint>
+
+// State of the file search page: whether the result count is limited, the count asked for and the rows
+// of the last search. Belongs to the page: registered when it opens, removed when it closes.
+class SearchController : public Controller {
+    Q_OBJECT
+public:
+    static inline const QString tag = QStringLiteral("search");
+    static inline const QString pageId = QStringLiteral("searchpage");
+
+    // libraryPath: the engine's SDK library, Everything64.dll in the working directory.
+    explicit SearchController(QString libraryPath, QObject* parent = nullptr);
+
+    bool limitEnabled = false;
+    double maxCount = 100;
+    // "fullpathname", "filename", "path", "size", "creattime", "edittime" (texts) and "isfile" (bool).
+    QList<QVariantMap> resultRows;
+
+    const QString& libraryPath() const { return m_libraryPath; }
+
+    // Ticking the box, or clearing it (the count goes back to 100).
+    void setLimitEnabled(bool enabled);
+    // The slider moved; ignored while the box is clear.
+    void setMaxCount(double count);
+    void upDataSearchPage() { update({ pageId }); }
+
+    // Runs one search and fills resultRows; a library that cannot be loaded or an error of the engine
+    // leaves them empty, with no message.
+    QCoro::Task<void> searchrun(QString text);
+
+    // maxCount to the nearest whole number, halves away from zero.
+    static uint32_t roundedCount(double count);
+    // Bytes as megabytes with two decimals.
+    static QString sizeText(int64_t bytes);
+
+Q_SIGNALS:
+    // The rows were replaced: the list goes back to its top.
+    void scrollToTop();
+
+private:
+    void fill(const QString& text);
+
+    QString m_libraryPath;
+};
