@@ -149,6 +149,9 @@ QFont titleFont()
 QString applicationStyleSheet(const ColorScheme& c)
 {
     // Values are named, not numbered: a rule can go or come without shifting the others' values.
+    // A rule for a few widgets names them by id (#name) or by a class of their own: each widget is
+    // matched against every rule kept under its classes (QLineEdit, QToolButton, ...), so a rule kept
+    // there for widgets elsewhere slows the styling of each such widget of the first screen.
     QString sheet = QStringLiteral(R"(
 QMainWindow, #pageBackground { background: {surface}; }
 #titleBar { background: {primary}; }
@@ -168,8 +171,7 @@ QScrollArea { background: transparent; border: none; }
 QToolTip { color: {surface}; background: {onSurface}; border: none; padding: 4px; }
 QMenu { background: {surface}; border: 1px solid {outlineVariant}; }
 QMenu::item:selected { background: {primaryContainer}; }
-#dialogFrame { background: {dialogBackground}; border-radius: 20px; }
-#dialogTextBox { background: {surfaceVariant}; border-radius: 4px; }
+#dialogFrame, #dialogTextBox { background: {surfaceVariant}; border-radius: 4px; }
 #dialogText { color: {onSurfaceVariant}; font-size: 20px; }
 QTabBar#tabStrip { background: transparent; }
 QTabBar#tabStrip::tab { color: {onPrimary}; background: transparent; font-size: {tabTextSize}px; padding: 6px 18px 6px 18px; margin-bottom: 5px; border: none; border-bottom: 3px solid transparent; }
@@ -178,28 +180,27 @@ QTabBar#tabStrip::tab:hover { background: rgba(255,255,255,30); }
 QTabBar#tabStrip QToolButton { background: {primary}; color: {onPrimary}; border: none; }
 #titleBar QToolButton { color: {onPrimary}; padding: 0; border-radius: 4px; }
 #titleBar QToolButton:hover { background: rgba(255,255,255,40); }
-#confirmFrame { background: {dialogBackground}; border-radius: 20px; }
 QPushButton#confirmCancel { border: 2px solid {secondary}; color: {secondary}; border-radius: 16px; padding: 8px 10px; background: transparent; }
 QPushButton#confirmOk { background: {secondary}; color: {surface}; border: none; border-radius: 16px; padding: 8px 14px; }
 QPushButton[emphasis="true"] { border: 2px solid {primary}; color: {primary}; }
-QLabel[fieldMessage="true"] { color: #B3261E; font-size: {smallTextSize}px; }
+FieldMessage { color: #B3261E; font-size: {smallTextSize}px; }
 QToolButton#todoAdd { border: 1px solid {primary}; border-radius: 8px; }
 QComboBox#cardSelector[connected="true"] { color: {cardConnected}; }
 QComboBox#cardSelector[connected="false"] { color: {cardOther}; }
 QComboBox#cardSelector QAbstractItemView { color: {onSurface}; }
 #aboutDivider { background: {outlineVariant}; }
-QLineEdit[pathField="true"], QLineEdit[pathField="true"]:focus { border: 1px solid {outlineVariant}; border-radius: 12px; padding: 2px 8px; }
+#secureCrtPathField, #xshellPathField { border: 1px solid {outlineVariant}; border-radius: 12px; padding: 2px 8px; }
 QLineEdit[commandField="true"] { background: {surfaceVariant}; border: 1px solid {outlineVariant}; border-radius: 12px; padding: 4px 10px; }
 QLineEdit[commandField="true"]:focus { border: 2px solid {primary}; }
 #searchDivider { background: {outlineVariant}; }
-QPushButton[browse="true"] { border: 2px solid {primary}; border-radius: 15px; padding: 4px 16px; }
+#secureCrtBrowse, #xshellBrowse { border: 2px solid {primary}; border-radius: 15px; padding: 4px 16px; }
 #todoEditBar { background: {secondaryContainer}; }
-QLineEdit#todoTitle, QLineEdit#todoTitle:focus { background: white; border: 1px solid black; border-radius: 12px; padding: 0 12px; }
-QPushButton#todoSave { background: {primaryContainer}; color: {onSurface}; border: none; border-radius: 16px; }
-QPushButton#todoSave:hover { background: {secondaryContainer}; }
+#todoTitle { background: white; border: 1px solid black; border-radius: 12px; padding: 0 12px; }
+#todoSave { background: {primaryContainer}; color: {onSurface}; border: none; border-radius: 16px; }
+#todoSave:hover { background: {secondaryContainer}; }
 #richTextToolbar { background: {surfaceVariant}; }
-#richTextToolbar QToolButton { border-radius: 4px; padding: 3px; }
-#richTextToolbar QToolButton:checked { background: {primaryContainer}; border: 1px solid {primary}; }
+FormatButton { border-radius: 4px; padding: 3px; }
+FormatButton:checked { background: {primaryContainer}; border: 1px solid {primary}; }
 )");
     auto n = [](const QColor& color) { return color.name(QColor::HexArgb); };
     const std::pair<const char*, QString> values[] = {

@@ -24,8 +24,7 @@ TEST(ThemeTest, StyleSheetHoldsEveryValueInItsRule)
     };
     const QString hex = c.primary.name(QColor::HexArgb);
     EXPECT_TRUE(rule(QStringLiteral("#titleBar")).contains(hex));
-    EXPECT_TRUE(
-        rule(QStringLiteral("QLabel[fieldMessage=\"true\"]")).contains(QStringLiteral("font-size: 12px")));
+    EXPECT_TRUE(rule(QStringLiteral("FieldMessage")).contains(QStringLiteral("font-size: 12px")));
     EXPECT_TRUE(rule(QStringLiteral("QTabBar#tabStrip::tab")).contains(QStringLiteral("font-size: 18px")));
     EXPECT_TRUE(rule(QStringLiteral("QComboBox#cardSelector[connected=\"true\"]"))
                     .contains(QColor(cardConnectedColor).name(QColor::HexArgb)));

@@ -75,7 +75,6 @@ TerminalConfigWindow::TerminalConfigWindow(QWidget* parent)
         field->setFixedWidth(400);
         field->setReadOnly(true);
         field->setPlaceholderText(QStringLiteral("     浏览选择可执行文件"));
-        field->setProperty("pathField", true);
         QAction* clear = field->addAction(
             materialIcon(QStringLiteral("close"), 18, c.onSurfaceVariant), QLineEdit::TrailingPosition);
         clear->setObjectName(name + QStringLiteral("Clear"));
@@ -84,7 +83,6 @@ TerminalConfigWindow::TerminalConfigWindow(QWidget* parent)
         row->addSpacing(10);
         auto* browseButton = new QPushButton(QStringLiteral("浏览"));
         browseButton->setObjectName(name + QStringLiteral("Browse"));
-        browseButton->setProperty("browse", true);
         connect(browseButton, &QPushButton::clicked, this,
             [this, key]() { startDetached(browse(key), "file choice"); });
         row->addWidget(browseButton);

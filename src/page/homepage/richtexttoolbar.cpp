@@ -517,7 +517,8 @@ RichTextToolbar::RichTextToolbar(NoteEditor* editor, QWidget* parent)
 QToolButton* RichTextToolbar::addButton(
     const QString& name, const QString& icon, const QString& tip, bool checkable)
 {
-    QToolButton* button = iconButton(name, icon, 20, themeColors().onSurfaceVariant, tip);
+    auto* button = new FormatButton;
+    makeIconButton(button, name, icon, 20, themeColors().onSurfaceVariant, tip);
     button->setCheckable(checkable);
     button->setFocusPolicy(Qt::NoFocus);
     m_row->layout()->addWidget(button);

@@ -4,12 +4,21 @@
 #include <QMenu>
 #include <QWidget>
 
+#include <QToolButton>
+
 class NoteEditor;
 class QComboBox;
 class QFontComboBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+
+// A button of the formatting toolbar; its look has rules of its own (application style sheet).
+class FormatButton : public QToolButton {
+    Q_OBJECT
+public:
+    using QToolButton::QToolButton;
+};
 
 // A grid of colours, "默认" (back to no colour) and "更多颜色..." (the full colour dialog).
 class ColorPaletteMenu : public QMenu {

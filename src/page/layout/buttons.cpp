@@ -2,10 +2,9 @@
 
 #include "theme/icons.h"
 
-QToolButton* iconButton(const QString& name, const QString& icon, int size, const QColor& color,
-    const QString& tip, QWidget* parent)
+void makeIconButton(QToolButton* button, const QString& name, const QString& icon, int size,
+    const QColor& color, const QString& tip)
 {
-    auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setIcon(materialIcon(icon, size, color));
     button->setIconSize(QSize(size, size));
@@ -13,5 +12,12 @@ QToolButton* iconButton(const QString& name, const QString& icon, int size, cons
         button->setToolTip(tip);
     }
     button->setCursor(Qt::PointingHandCursor);
+}
+
+QToolButton* iconButton(const QString& name, const QString& icon, int size, const QColor& color,
+    const QString& tip, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    makeIconButton(button, name, icon, size, color, tip);
     return button;
 }

@@ -8,3 +8,6 @@
 // comes from the application style sheet (QToolButton rules).
 QToolButton* iconButton(const QString& name, const QString& icon, int size, const QColor& color,
     const QString& tip = {}, QWidget* parent = nullptr);
+// The same made of a button of a class of its own.
+void makeIconButton(QToolButton* button, const QString& name, const QString& icon, int size,
+    const QColor& color, const QString& tip = {});

@@ -164,7 +164,6 @@ void ElidedLabel::resizeEvent(QResizeEvent* event)
 FieldMessage::FieldMessage(int height, QWidget* parent)
     : QLabel(parent)
 {
-    setProperty("fieldMessage", true);
     setFixedHeight(height);
 }
 
