@@ -5,6 +5,7 @@
 #include "page/route.h"
 #include "page/tab.h"
 #include "tools/context.h"
+#include "tools/startup.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -44,14 +45,30 @@ void MainWindow::prepare()
     setMinimumSize(minimumWindowSize);
 }
 
-MyApp::MyApp()
+void installDialogReporters()
 {
-    // Messages from the logic are shown in the shared dialogs.
     setErrorReporter(
         [](QObject* page, const QString& message) { showErrDialog(qobject_cast<QWidget*>(page), message); });
     setInfoReporter(
         [](QObject* page, const QString& text) { updateDialog(qobject_cast<QWidget*>(page), text); });
+    setResultReporter([](QObject* page, QCoro::Task<QString> pending) {
+        showDialogFuture(qobject_cast<QWidget*>(page), std::move(pending));
+    });
+}
+
+MyApp::MyApp()
+{
+    installDialogReporters();
     registerRoutes();
     m_window = std::make_unique<MainWindow>();
     m_window->prepare();
+}
+
+MyApp::~MyApp()
+{
+    m_window.reset();
+    stopProgram();
+    setErrorReporter({});
+    setInfoReporter({});
+    setResultReporter({});
 }

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class TabPage;
 
 // The one frameless window. Its content is the host over which pages and dialogs are laid.
@@ -23,10 +25,16 @@ private:
     TabPage* m_tabPage = nullptr;
 };
 
+// Messages, notices and operation outcomes from the logic go to the shared dialogs.
+void installDialogReporters();
+
 // The application object: the theme, the named pages and the initial page "/tab".
 class MyApp {
 public:
     MyApp();
+    // Closes the window, then ends the program's work (tools/startup.h) while the application
+    // object still exists.
+    ~MyApp();
     MainWindow* window() const { return m_window.get(); }
 
 private:

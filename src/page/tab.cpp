@@ -12,11 +12,8 @@
 #include "theme/icons.h"
 #include "theme/themedata.h"
 #include "tools/controllers/configcontroller.h"
-#include "tools/database/database.h"
-#include "tools/paths.h"
 #include "tools/registry.h"
-#include "tools/tasks.h"
-#include "tools/upgrade.h"
+#include "tools/startup.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -164,11 +161,9 @@ TabPage::TabPage(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("tabPage"));
-    // Start-up work, in this order; none of it is awaited.
-    findPath();
-    startDetached(dataBaseInit(Context(this)), "database check");
-    ConfigController* config = initConfigData();
-    startDetached(getVersion(Context(this)), "version check");
+    // The program's start-up work, before the first build; none of it is awaited.
+    startProgram(Context(this));
+    ConfigController* config = Registry::find<ConfigController>(ConfigController::tag);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #include "tools/context.h"
 
+#include "tools/tasks.h"
+
 #include <QDebug>
 
 namespace {
@@ -11,6 +13,11 @@ MessageReporter& errorReporter()
 MessageReporter& infoReporter()
 {
     static MessageReporter reporter;
+    return reporter;
+}
+ResultReporter& resultReporter()
+{
+    static ResultReporter reporter;
     return reporter;
 }
 } // namespace
@@ -40,5 +47,21 @@ void reportInfo(const Context& context, const QString& text)
         infoReporter()(context.page(), text);
     } else {
         qInfo().noquote() << text;
+    }
+}
+
+void setResultReporter(ResultReporter reporter)
+{
+    resultReporter() = std::move(reporter);
+}
+
+void reportResult(const Context& context, QCoro::Task<QString> pending)
+{
+    if (resultReporter()) {
+        resultReporter()(context.page(), std::move(pending));
+    } else {
+        // Nobody to show it to: the operation still runs to its end. Its text is not logged, as it can
+        // hold generated passwords.
+        startDetached(std::move(pending), "operation");
     }
 }

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
 
 // The page on whose behalf an operation runs. Logic never shows widgets itself: messages go to the
@@ -30,3 +32,8 @@ void reportError(const Context& context, const QString& message);
 // The information dialog: the text is shown as it is.
 void setInfoReporter(MessageReporter reporter);
 void reportInfo(const Context& context, const QString& text);
+
+// The command-result dialog: a waiting text while the operation runs, then the text it yields.
+using ResultReporter = std::function<void(QObject* page, QCoro::Task<QString> pending)>;
+void setResultReporter(ResultReporter reporter);
+void reportResult(const Context& context, QCoro::Task<QString> pending);

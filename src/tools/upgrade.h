@@ -10,8 +10,8 @@
 
 #include <chrono>
 
-// The program's own version.
-inline constexpr double programVersion = 0.37;
+// The program's own version: the project version the build was made with.
+inline constexpr double programVersion = VARNEK_VERSION;
 
 // Shortest decimal form with at least one digit after the point: 0.0, 0.38, 1.0.
 QString versionText(double version);

@@ -96,8 +96,8 @@ TEST_F(VersionCheckTest, NoAddressOrAPlainOneMakesNoRequest)
     runTask(getVersion(Context(), QString(), {}));
     runTask(
         getVersion(Context(), QStringLiteral("http://127.0.0.1:%1/vnk.json").arg(plain.serverPort()), {}));
-    waitUntil([]() { return false; }, 200);
-    EXPECT_FALSE(plain.hasPendingConnections());
+    // A connection made would be waiting in the listener's queue by now: both checks have ended.
+    EXPECT_FALSE(plain.waitForNewConnection(0));
     EXPECT_DOUBLE_EQ(config->latestVersion, 0.0);
     EXPECT_TRUE(notices.isEmpty());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "programstate.h"
 #include "testutil.h"
 #include "tools/context.h"
 #include "tools/controllers/configcontroller.h"
@@ -16,25 +17,16 @@
 
 // The test version server, the one "config" controller, and what the version check reports; the
 // check must never report an error.
-class VersionFixture : public ::testing::Test {
+class VersionFixture : public VarnekTest {
 protected:
     void SetUp() override
     {
-        Registry::clear();
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-        setInfoReporter([this](QObject*, const QString& text) { notices << text; });
-        setErrorReporter([this](QObject*, const QString& text) { errors << text; });
         ASSERT_TRUE(QSslSocket::supportsSsl()) << "no TLS backend";
         ASSERT_TRUE(server.listen());
         config = Registry::put<ConfigController>(ConfigController::tag);
     }
-    void TearDown() override
-    {
-        EXPECT_TRUE(errors.isEmpty());
-        setInfoReporter({});
-        setErrorReporter({});
-        Registry::clear();
-    }
+    void TearDown() override { EXPECT_TRUE(errors.isEmpty()); }
 
     // A fresh start: a new controller, nothing announced yet.
     void restart()
@@ -74,6 +66,4 @@ protected:
 
     VersionServer server;
     ConfigController* config = nullptr;
-    QStringList notices;
-    QStringList errors;
 };

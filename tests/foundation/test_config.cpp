@@ -1,3 +1,4 @@
+#include "programstate.h"
 #include "testutil.h"
 #include "tools/controllers/configcontroller.h"
 #include "tools/paths.h"
@@ -7,20 +8,9 @@
 
 #include <gtest/gtest.h>
 
-class ConfigTest : public ::testing::Test {
+class ConfigTest : public VarnekTest {
 protected:
-    void SetUp() override
-    {
-        Registry::clear();
-        findPath(dir.path());
-        runTask(dataBaseInit(Context()));
-    }
-    void TearDown() override
-    {
-        runTask(closeDatabase());
-        Registry::clear();
-    }
-    QTemporaryDir dir;
+    void SetUp() override { startDatabase(); }
 };
 
 TEST_F(ConfigTest, FirstStartLeavesTheRecordEmpty)
@@ -81,4 +71,23 @@ TEST_F(ConfigTest, SpareColumnsAreNotKeptOnSave)
     EXPECT_FALSE(row["secureCRTPath"].isNull());
     EXPECT_TRUE(row["back1"].isNull());
     EXPECT_TRUE(row["back3"].isNull());
+}
+
+TEST_F(ConfigTest, OptionWritesStoreTheRecordAtOnce)
+{
+    ConfigController* config = initConfigData();
+    runTask(config->initConfigData());
+    runTask(config->chooseTermType(Context(), 2));
+    runTask(config->setClientPath(Context(), ConfigController::secureCrtPathKey, "/opt/crt/SecureCRT.exe"));
+    runTask(config->setClientPath(Context(), ConfigController::xshellPathKey, ""));
+    Row row = runTask(queryDataFromTableWhere(QVariantList { 1 }));
+    EXPECT_EQ(row["selectTermType"].toString(), "Xshell");
+    EXPECT_EQ(row["secureCRTPath"].toString(), "/opt/crt/SecureCRT.exe");
+    EXPECT_FALSE(row["xshellPath"].isNull());
+
+    // A cancelled file choice (a null path) stores null, not "".
+    runTask(config->setClientPath(Context(), ConfigController::secureCrtPathKey, QString()));
+    row = runTask(queryDataFromTableWhere(QVariantList { 1 }));
+    EXPECT_TRUE(row["secureCRTPath"].isNull());
+    EXPECT_EQ(row["selectTermType"].toString(), "Xshell");
 }

@@ -1,3 +1,4 @@
+#include "programstate.h"
 #include "stdoutcapture.h"
 #include "testutil.h"
 #include "tools/context.h"
@@ -40,21 +41,8 @@ void execDirect(const QString& file, const char* sql)
 
 } // namespace
 
-class DatabaseTest : public ::testing::Test {
+class DatabaseTest : public VarnekTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        findPath(dir.path());
-        errors.clear();
-        setErrorReporter([this](QObject*, const QString& message) { errors << message; });
-    }
-    void TearDown() override
-    {
-        runTask(closeDatabase());
-        setErrorReporter({});
-    }
-
     QStringList runInit()
     {
         StdoutCapture capture;
@@ -62,8 +50,7 @@ protected:
         return capture.text().split(u'\n', Qt::SkipEmptyParts);
     }
 
-    QTemporaryDir dir;
-    QStringList errors;
+    QDir dir { workDir() };
 };
 
 TEST_F(DatabaseTest, FirstStartCreatesFolderFileAndAllTables)

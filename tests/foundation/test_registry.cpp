@@ -1,3 +1,4 @@
+#include "programstate.h"
 #include "tools/controller.h"
 #include "tools/registry.h"
 
@@ -17,11 +18,8 @@ public:
 class OtherController : public Controller { };
 } // namespace
 
-class RegistryTest : public ::testing::Test {
-protected:
-    void SetUp() override { Registry::clear(); }
-    void TearDown() override { Registry::clear(); }
-};
+// The registry starts empty in every test.
+using RegistryTest = VarnekTest;
 
 TEST_F(RegistryTest, FirstInstanceWinsAndLaterOnesAreDropped)
 {

@@ -99,7 +99,7 @@ TEST_F(LaunchTest, ANonZeroExitIsReportedWhenTheClientEnds)
     fakes.setHold("putty.exe", 1000);
     QCoro::Task<void> running = puttySshClient(Context(), "127.0.0.1", "", "admin", testSecret);
     ASSERT_TRUE(waitUntil([this] { return started().size() == 1; }));
-    waitUntil([] { return false; }, 100);
+    drainEvents();
     EXPECT_EQ(errors, QStringList());
     EXPECT_FALSE(running.isReady());
 

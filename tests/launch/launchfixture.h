@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fakes.h"
+#include "programstate.h"
 #include "testsecrets.h"
 #include "testutil.h"
 #include "tools/context.h"
@@ -28,13 +29,10 @@ inline const QString testSecret = QString::fromStdString(makeTestSecret("5d2e"))
 
 // A working directory with the stand-in clients at the bundled clients' places, the stand-ins for
 // Xshell and SecureCRT as the configured ones, and the error dialog's messages collected.
-class LaunchTest : public ::testing::Test {
+class LaunchTest : public VarnekTest {
 protected:
     void SetUp() override
     {
-        Registry::clear();
-        ASSERT_TRUE(work.isValid());
-        findPath(work.path());
         QDir(work.path()).mkpath(QStringLiteral("app/WinSCP"));
         QDir(work.path()).mkpath(QStringLiteral("log"));
         ASSERT_TRUE(QFile::link(FakePrograms::path(QStringLiteral("putty.exe")), puttyPath()));
@@ -44,12 +42,6 @@ protected:
             { QStringLiteral("xshellPath"), FakePrograms::path(QStringLiteral("Xshell")) },
             { QStringLiteral("secureCRTPath"), FakePrograms::path(QStringLiteral("SecureCRT")) } };
         terminal = Registry::put<TerminalController>(TerminalController::tag);
-        setErrorReporter([this](QObject*, const QString& message) { errors.append(message); });
-    }
-    void TearDown() override
-    {
-        setErrorReporter({});
-        Registry::clear();
     }
 
     QString puttyPath() const { return work.filePath(QStringLiteral("app/putty.exe")); }
@@ -85,9 +77,8 @@ protected:
         return programs;
     }
 
-    QTemporaryDir work;
+    QDir work { workDir() };
     FakePrograms fakes;
     ConfigController* config = nullptr;
     TerminalController* terminal = nullptr;
-    QStringList errors;
 };

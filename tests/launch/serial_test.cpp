@@ -23,7 +23,6 @@ TEST(SerialPorts, ListsThisMachinesPortsOnce)
 
 TEST(SerialPorts, RefreshReplacesTheListKeepsTheChoiceAndRebuildsThePanel)
 {
-    Registry::clear();
     auto* terminal = Registry::put<TerminalController>(TerminalController::tag);
     EXPECT_EQ(terminal->baudRate, "9600");
     EXPECT_EQ(terminal->serialPort, "");
@@ -37,5 +36,4 @@ TEST(SerialPorts, RefreshReplacesTheListKeepsTheChoiceAndRebuildsThePanel)
     EXPECT_EQ(terminal->serialPort, "COM9");
     ASSERT_EQ(updates.size(), 1);
     EXPECT_EQ(updates.first().first().toStringList(), QStringList { "serial" });
-    Registry::clear();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "programstate.h"
 #include "tools/controllers/ipdatacontroller.h"
 #include "tools/registry.h"
+#include "tools/startup.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,22 +54,16 @@ inline QCoro::Task<QList<CardRecord>> parsedCards(QString text)
 }
 
 // A fresh controller whose card reads come from *source (a text the test may change between reads).
-class ControllerTest : public ::testing::Test {
+class ControllerTest : public VarnekTest {
 protected:
     void SetUp() override
     {
-        Registry::clear();
-        selectedCardIndex = 0;
-        controller = Registry::put<IpDataController>(IpDataController::tag);
+        registerControllers();
+        controller = Registry::find<IpDataController>(IpDataController::tag);
         controller->setCardReader([this]() {
             ++reads;
             return parsedCards(source);
         });
-    }
-    void TearDown() override
-    {
-        Registry::clear();
-        selectedCardIndex = 0;
     }
 
     IpDataController* controller = nullptr;

@@ -15,17 +15,9 @@
 
 namespace {
 
-// A working directory of the test's own, made current for the test's length.
-class WorkDirTest : public ::testing::Test {
+// The test's own working directory, current for the test's length.
+class WorkDirTest : public VarnekTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        saved = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-    }
-    void TearDown() override { QDir::setCurrent(saved); }
-
     // Puts the library where the program looks for it; false (the test is skipped) when it is not built.
     bool installLibrary()
     {
@@ -38,8 +30,7 @@ protected:
         return QFile::exists(dir.filePath("golib/golib.a"));
     }
 
-    QTemporaryDir dir;
-    QString saved;
+    QDir dir { workDir() };
 };
 
 QCoro::Task<QList<CardRecord>> readWith(GolibLoader* loader)
@@ -94,15 +85,8 @@ class GolibControllerTest : public WorkDirTest {
 protected:
     void SetUp() override
     {
-        WorkDirTest::SetUp();
-        Registry::clear();
-        selectedCardIndex = 0;
-        controller = Registry::put<IpDataController>(IpDataController::tag);
-    }
-    void TearDown() override
-    {
-        Registry::clear();
-        WorkDirTest::TearDown();
+        registerControllers();
+        controller = Registry::find<IpDataController>(IpDataController::tag);
     }
     IpDataController* controller = nullptr;
 };

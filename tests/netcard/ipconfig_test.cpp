@@ -44,7 +44,7 @@ protected:
     // No refresh comes later either: it would follow the wait, and no wait was asked for.
     void expectNoRefresh()
     {
-        QCoreApplication::processEvents();
+        drainEvents();
         EXPECT_TRUE(clock->delays().isEmpty());
         EXPECT_EQ(reads, 0);
     }

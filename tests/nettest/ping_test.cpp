@@ -1,11 +1,9 @@
 // The ping tool: its checks, its line handler, runs through the stand-in Windows ping and the real
-// iputils ping on 127.0.0.1, and its panel with the output window.
+// iputils ping on 127.0.0.1.
 
 #include "fakes.h"
 #include "manualclock.h"
-#include "page/networktest.h"
-#include "page/networktestpage/output.h"
-#include "page/networktestpage/ping.h"
+#include "pingfixture.h"
 #include "pingtext.h"
 #include "testutil.h"
 #include "tools/controllers/networktestcontroller.h"
@@ -14,9 +12,6 @@
 #include "tools/shell/command.h"
 #include "tools/shell/process.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,55 +21,6 @@
 #include <memory>
 
 #include <signal.h>
-
-namespace {
-
-const QString start = QStringLiteral("2026-01-01 09:00:00  ");
-
-QByteArray gbk(const QString& text)
-{
-    return QStringEncoder("GBK").encode(text);
-}
-
-// A fresh controller with a clock that stands still and the error dialog's messages collected.
-class PingTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Registry::clear();
-        setErrorReporter([this](QObject*, const QString& message) { errors << message; });
-        controller = Registry::put<NetworktestController>(NetworktestController::tag);
-        controller->setClock(clock);
-    }
-    void TearDown() override
-    {
-        // A ping still running is ended with its run.
-        if (controller->pingRunning) {
-            controller->stopProcess();
-        }
-        waitUntil([this] { return !controller->pingRunning; }, 2000);
-        Registry::clear();
-        setErrorReporter({});
-    }
-
-    bool startPing(const QString& target, const QString& count = {})
-    {
-        PingOptions typed;
-        typed.target = target;
-        typed.count = count;
-        return controller->startPing(Context(), typed);
-    }
-    bool waitIdle(int ms = 10000)
-    {
-        return waitUntil([this] { return !controller->pingRunning; }, ms);
-    }
-
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    NetworktestController* controller = nullptr;
-    QStringList errors;
-};
-
-} // namespace
 
 TEST(PingChecks, RefusalsInTheirOrder)
 {
@@ -235,7 +181,10 @@ TEST_F(PingTest, ExitCodesThatEndTheRunAndOnesThatDoNot)
         controller, &Controller::updated, controller, [&](const QStringList& ids) { updates << ids; });
     ASSERT_TRUE(startPing("127.0.0.1", "1"));
     ASSERT_TRUE(waitUntil([&] { return controller->outputText.contains("统计信息"); }));
-    QTest::qWait(100);
+    // Once the program has ended and its end has been handled, the tool is still running.
+    const qint64 pid = controller->pingPid;
+    ASSERT_TRUE(waitUntil([&] { return ::kill(pid_t(pid), 0) != 0; }));
+    drainEvents();
     // Any other code leaves the tool running until "停止", which finds nothing left to end; the tool
     // can start again.
     EXPECT_TRUE(controller->pingRunning);
@@ -269,9 +218,9 @@ TEST_F(PingTest, StopEndsAnEndlessPing)
     EXPECT_EQ(controller->pingPid, 0);
     // The ended ping's last words do not reach the output.
     const QString stopped = controller->outputText;
-    QTest::qWait(200);
-    EXPECT_EQ(controller->outputText, stopped);
     EXPECT_TRUE(waitUntil([&] { return ::kill(pid_t(pid), 0) != 0; }));
+    drainEvents();
+    EXPECT_EQ(controller->outputText, stopped);
 }
 
 TEST_F(PingTest, PingThatCannotStartIsReportedAndTheToolIsIdle)
@@ -299,7 +248,7 @@ TEST_F(PingTest, RefusedOptionsStartNothing)
     EXPECT_EQ(errors, QStringList { "TTL值配置错误!(1-255)" });
     EXPECT_FALSE(controller->pingRunning);
     EXPECT_EQ(controller->outputText, NetworktestController::helpText);
-    QTest::qWait(50);
+    drainEvents();
     EXPECT_TRUE(fakes.calls("ping").isEmpty());
 }
 
@@ -359,65 +308,4 @@ TEST_F(PingTest, LinuxFormAgainstRealPing)
     EXPECT_EQ(probed.ip, "127.0.0.2");
     EXPECT_EQ(probed.sent, "2");
     EXPECT_EQ(probed.received, "2");
-}
-
-TEST_F(PingTest, PanelFlagsFieldsAndButtons)
-{
-    FakePrograms fakes;
-    controller->setPingOs(Os::Windows);
-    auto page = std::make_unique<NetWorkTest>();
-    auto* count = page->findChild<QLineEdit*>("countField");
-    auto* source = page->findChild<QLineEdit*>("sourceField");
-    auto* loop = page->findChild<QCheckBox*>("loopBox");
-    auto* sourceBox = page->findChild<QCheckBox*>("sourceBox");
-    auto* startButton = page->findChild<QPushButton*>("startButton");
-    auto* output = page->findChild<OutPutWindow*>();
-    ASSERT_TRUE(count && source && loop && sourceBox && startButton && output);
-    EXPECT_EQ(output->shownText(),
-        "\n\n    常用端口列表: 21,22,23,80,443,1080,1433,1521,3306,3389,8080\n"
-        "    自定义端口使用半角' , '分割,连续端口使用' - ',支持混用,例:21,22,80,100-200\n"
-        "    默认每秒100线程\n"
-        "    多线程时内存占用较大,慎用大范围扫描");
-
-    // Only digits and dots, five at most; the source field is closed until its box is ticked.
-    QTest::keyClicks(count, "1a.2345");
-    EXPECT_EQ(count->text(), "1.234");
-    EXPECT_FALSE(source->isEnabled());
-    sourceBox->click();
-    EXPECT_TRUE(controller->pingSetSource);
-    EXPECT_TRUE(source->isEnabled());
-    QTest::keyClicks(source, "127.0.0.1x");
-    EXPECT_EQ(source->text(), "127.0.0.1");
-
-    // "-t" empties and closes the count.
-    loop->click();
-    EXPECT_TRUE(controller->pingLoop);
-    EXPECT_TRUE(count->text().isEmpty());
-    EXPECT_FALSE(count->isEnabled());
-
-    // Start with a target: the button is closed while the ping runs, the window follows the output.
-    page->findChild<QLineEdit*>("targetField")->setText("127.0.0.1");
-    startButton->click();
-    EXPECT_FALSE(startButton->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return output->shownText().contains("来自 127.0.0.1"); }));
-    EXPECT_EQ(fakes.calls("ping"), (QList<QStringList> { { "127.0.0.1", "-t", "-S", "127.0.0.1" } }));
-    page->findChild<QPushButton*>("stopButton")->click();
-    EXPECT_TRUE(startButton->isEnabled());
-    EXPECT_TRUE(output->shownText().endsWith("进程结束成功."));
-    // What came in pieces reads as the whole text.
-    EXPECT_EQ(output->shownText(), QString(controller->outputText).remove(u'\r'));
-
-    // A new start replaces the output.
-    fakes.setOutput("ping", gbk("来自 127.0.0.1 的回复: 字节=32 时间<1ms TTL=128\r\n"));
-    loop->click();
-    startButton->click();
-    ASSERT_TRUE(waitUntil([&] { return startButton->isEnabled(); }));
-    EXPECT_EQ(
-        output->shownText(), "开始时间： " + start + "来自 127.0.0.1 的回复: 字节=32 时间<1ms TTL=128\n");
-
-    // A second page shares the controller and shows the same state.
-    NetWorkTest again;
-    EXPECT_EQ(Registry::find<NetworktestController>(NetworktestController::tag), controller);
-    EXPECT_TRUE(again.findChild<QCheckBox*>("sourceBox")->isChecked());
-    EXPECT_EQ(again.findChild<OutPutWindow*>()->shownText(), output->shownText());
 }

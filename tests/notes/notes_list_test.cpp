@@ -53,13 +53,18 @@ protected:
             line(list, index)->findChild<QToolButton*>(QStringLiteral("todoDelete")), Qt::LeftButton);
     }
 
-    // Opens line `index` and waits for its edit page.
+    // Opens line `index` and waits for its edit page: the one on the top layer, never a page closed
+    // before that still waits for its deletion.
     TodoEditPage* open(TodoListWindow* list, int index)
     {
         QTest::mouseClick(line(list, index), Qt::LeftButton, {}, QPoint(20, 10));
-        EXPECT_TRUE(
-            waitUntil([&]() { return find<TodoEditPage>(QStringLiteral("todoEditPage")) != nullptr; }));
-        return find<TodoEditPage>(QStringLiteral("todoEditPage"));
+        TodoEditPage* page = nullptr;
+        EXPECT_TRUE(waitUntil([&]() {
+            Layer* top = Router::instance().top();
+            page = top ? top->findChild<TodoEditPage*>(QStringLiteral("todoEditPage")) : nullptr;
+            return page != nullptr;
+        }));
+        return page;
     }
 
     bool pageClosed()
@@ -252,9 +257,13 @@ TEST_F(NotesList, StoreErrorKeepsThePageOpen)
     runTask(closeDatabase());
     QFile::remove(programPaths().databaseFile);
     QFile(programPaths().databaseFile).open(QIODevice::WriteOnly);
+    QPointer<TodoEditPage> opened(page);
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("todoSave")), Qt::LeftButton);
-    EXPECT_FALSE(waitUntil([]() { return Router::instance().depth() == 0; }, 500));
-    EXPECT_NE(find<TodoEditPage>(QStringLiteral("todoEditPage")), nullptr);
+    // The close is queued behind the store: once it is done, so is the store and what followed it.
+    runTask(closeDatabase());
+    drainEvents();
+    EXPECT_EQ(Router::instance().depth(), 1);
+    EXPECT_NE(opened, nullptr);
     EXPECT_TRUE(errors.isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hosttest.h"
 #include "page/app.h"
 #include "page/layout/router.h"
 #include "page/route.h"
@@ -21,39 +22,24 @@
 
 // A fresh working directory with its database, a shown host window for pages and dialogs, and the
 // program's named pages.
-class NotesFixture : public ::testing::Test {
+class NotesFixture : public HostTest {
 protected:
     void SetUp() override
     {
-        Registry::clear();
-        ASSERT_TRUE(dir.isValid());
-        findPath(dir.path());
-        setErrorReporter([this](QObject*, const QString& message) { errors << message; });
-        runTask(dataBaseInit(Context()));
-        host = std::make_unique<QWidget>();
-        host->resize(1280, 720);
-        host->show();
-        Router::instance().setHost(host.get());
+        HostTest::SetUp();
         registerRoutes();
-    }
-
-    void TearDown() override
-    {
-        Router::instance().reset();
-        host.reset();
-        runTask(closeDatabase());
-        setErrorReporter({});
     }
 
     static QList<Row> notes() { return runTask(queryallDataFromTable(QStringLiteral("todolist"))); }
 
     static void store(const Row& row) { runTask(saveData(Context(), QStringLiteral("todolist"), row)); }
 
-    template <typename T> T* find(const QString& name) const { return host->findChild<T*>(name); }
-
-    QTemporaryDir dir;
-    QStringList errors;
-    std::unique_ptr<QWidget> host;
+    // Closed pages and dialogs awaiting their deletion are gone first, so they are never found.
+    template <typename T> T* find(const QString& name) const
+    {
+        flushDeletes();
+        return host->findChild<T*>(name);
+    }
 };
 
 // A readable dump of everything a document's look depends on: each line's format and list place, and

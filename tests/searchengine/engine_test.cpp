@@ -214,8 +214,12 @@ TEST_F(EngineTest, IndexFollowsChanges)
     EXPECT_TRUE(gone(QStringLiteral("newtree")));
     // Changes in the folder that left the tree are no longer seen.
     writeFile(outside.path() + "/moved/inner/leaf-two.txt");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The engine sees changes in the order they come: once a later one inside the tree is found, the
+    // write outside has been seen, and passed over.
+    writeFile(root() + "/after-the-move.txt");
+    EXPECT_TRUE(found(QStringLiteral("after-the-move")));
     EXPECT_TRUE(search(QStringLiteral("leaf-two")).items.isEmpty());
+    QFile::remove(root() + "/after-the-move.txt");
 
     // A folder moved in is read whole.
     ASSERT_EQ(::rename(QFile::encodeName(outside.path() + "/moved").constData(),

@@ -4,7 +4,9 @@
 # staged program, and the files the tests of this folder left in their temporary folders, which are
 # kept under the build tree for that (each test's TMPDIR is a folder of its own there, emptied before
 # each run by "secrets_prepare").
-set(VARNEK_TESTRUN_DIR ${CMAKE_BINARY_DIR}/testrun)
+# VARNEK_TESTRUN_DIR is set by tests/CMakeLists.txt, whose test areas have their cases discovered when
+# the tests run: they take the run folder and the fixture through their properties there, each area a
+# folder of its own (VARNEK_AREA_RUN_DIRS). The loop below serves tests added as they are.
 
 add_executable(varnek_checksecrets ${CMAKE_CURRENT_LIST_DIR}/check/checksecrets.cpp)
 set_target_properties(varnek_checksecrets PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
@@ -17,6 +19,7 @@ foreach(test IN LISTS varnek_area_tests)
   set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED varnek_testrun)
   list(APPEND varnek_testrun_dirs ${VARNEK_TESTRUN_DIR}/${test})
 endforeach()
+list(APPEND varnek_testrun_dirs ${VARNEK_AREA_RUN_DIRS})
 add_test(NAME secrets_prepare COMMAND ${CMAKE_COMMAND} -E rm -rf ${VARNEK_TESTRUN_DIR})
 add_test(NAME secrets_prepare_folders COMMAND ${CMAKE_COMMAND} -E make_directory ${varnek_testrun_dirs})
 set_tests_properties(secrets_prepare PROPERTIES FIXTURES_SETUP varnek_testrun_clean)

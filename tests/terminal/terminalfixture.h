@@ -2,6 +2,7 @@
 
 #include "fakes.h"
 #include "golibfile.h"
+#include "programstate.h"
 #include "testsecrets.h"
 #include "testutil.h"
 #include "tools/context.h"
@@ -56,7 +57,7 @@ using Commands = QList<QStringList>;
 // A fresh controller over a real database in a temporary working directory and the real native
 // library. The clients are the stand-in programs: PuTTY and WinSCP at their places under the working
 // directory, PuTTY the configured client type. Messages are collected.
-class TerminalTest : public ::testing::Test {
+class TerminalTest : public VarnekTest {
 protected:
     void SetUp() override
     {
@@ -64,10 +65,7 @@ protected:
         if (!golib) {
             GTEST_SKIP() << "the golib library is not built";
         }
-        ASSERT_TRUE(dir.isValid());
-        Registry::clear();
-        findPath(dir.path());
-        runTask(dataBaseInit(Context()));
+        startDatabase();
         QDir(dir.path()).mkpath(QStringLiteral("app/WinSCP"));
         QDir(dir.path()).mkpath(QStringLiteral("log"));
         ASSERT_TRUE(QFile::link(FakePrograms::path("putty.exe"), dir.filePath("app/putty.exe")));
@@ -75,17 +73,9 @@ protected:
         config = Registry::put<ConfigController>(ConfigController::tag);
         config->configData
             = Row { { "selectTermType", "putty" }, { "xshellPath", FakePrograms::path("Xshell") } };
-        setErrorReporter([this](QObject*, const QString& message) { errors << message; });
         controller = Registry::put<TerminalController>(TerminalController::tag);
         controller->setGolib(golib);
     }
-    void TearDown() override
-    {
-        setErrorReporter({});
-        runTask(closeDatabase());
-        Registry::clear();
-    }
-
     QList<Row> storedRows() { return runTask(queryallDataFromTable("termdata")); }
 
     // The clients started so far, once `count` of them have started (or what there is when they do not).
@@ -109,10 +99,9 @@ protected:
             + QStringList { "-sessionlog", log(), "-logappend" };
     }
 
-    QTemporaryDir dir;
+    QDir dir { workDir() };
     FakePrograms fakes;
     GolibLoader* golib = nullptr;
     ConfigController* config = nullptr;
     TerminalController* controller = nullptr;
-    QStringList errors;
 };

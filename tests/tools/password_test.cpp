@@ -1,39 +1,18 @@
-#include "page/layout/router.h"
-#include "page/tools/passwordwindow.h"
+#include "passwordcheck.h"
+#include "programstate.h"
 #include "testutil.h"
 #include "tools/controllers/toolscontroller.h"
 #include "tools/password_generate.h"
-#include "tools/registry.h"
-
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <memory>
 
 namespace {
 
-const QString lower = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
-const QString upper = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-const QString digits = QStringLiteral("0123456789");
-
-// Every line has the length and only characters of the pool.
-void expectPasswords(const QString& text, int count, int length, const QString& pool)
-{
-    const QStringList lines = text.split(u'\n');
-    ASSERT_EQ(lines.size(), count);
-    for (const QString& line : lines) {
-        ASSERT_EQ(line.size(), length);
-        for (QChar ch : line) {
-            ASSERT_TRUE(pool.contains(ch)) << "character outside the pool";
-        }
-    }
-}
+const QString& lower = lowerLetters;
+const QString& upper = upperLetters;
+const QString& digits = digitCharacters;
 
 } // namespace
 
@@ -123,153 +102,43 @@ TEST(UnbiasedIndex, DrawsAgainFromTheIncompleteLastBlock)
     }
 }
 
-class PasswordWindowTest : public ::testing::Test {
+// The generator's preconditions, with no panel: what the command-result dialog would show is
+// collected here.
+class ToolsControllerTest : public VarnekTest {
 protected:
     void SetUp() override
     {
-        Registry::clear();
-        host = std::make_unique<QWidget>();
-        host->resize(1280, 720);
-        host->show();
-        Router::instance().setHost(host.get());
-        window = new PasswordWindow(host.get());
-        window->show();
-        controller = Registry::find<ToolsController>(ToolsController::tag);
+        setResultReporter(
+            [this](QObject*, QCoro::Task<QString> pending) { outcomes << runTask(std::move(pending)); });
     }
-    void TearDown() override
-    {
-        Router::instance().reset();
-        host.reset();
-        Registry::clear();
-    }
-
-    template <typename T> T* child(const char* name)
-    {
-        T* found = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    void click(const char* name) { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
-
-    // The text of the topmost dialog once it no longer shows the running text.
-    QString dialogText()
-    {
-        QLabel* label = nullptr;
-        waitUntil([&]() {
-            Layer* top = Router::instance().top();
-            label = top ? top->findChild<QLabel*>(QStringLiteral("dialogText")) : nullptr;
-            return label && label->text() != QStringLiteral("执行中，等待结果.......");
-        });
-        return label ? label->text() : QStringLiteral("<no dialog>");
-    }
-
-    std::unique_ptr<QWidget> host;
-    PasswordWindow* window = nullptr;
-    ToolsController* controller = nullptr;
+    ToolsController tools;
+    QStringList outcomes;
 };
 
-TEST_F(PasswordWindowTest, StartsWithTheDefaultSpecialCharactersAndNothingTicked)
+TEST_F(ToolsControllerTest, RefusesWithoutAClassOrWithoutSpecialCharacters)
 {
-    EXPECT_EQ(child<QLineEdit>("specialField")->text(), defaultSpecialCharacters);
-    EXPECT_FALSE(child<QLineEdit>("specialField")->isEnabled());
-    EXPECT_EQ(child<QLineEdit>("lengthField")->placeholderText(), "默认8位");
-    EXPECT_EQ(child<QLineEdit>("countField")->placeholderText(), "默认10个");
-    for (const char* box : { "digitsBox", "lowerBox", "upperBox", "specialBox" }) {
-        EXPECT_FALSE(child<QCheckBox>(box)->isChecked()) << box;
-    }
+    EXPECT_FALSE(tools.start(Context(), "", "", defaultSpecialCharacters));
+    tools.setClass(ToolsController::CharacterClass::Special, true);
+    EXPECT_FALSE(tools.start(Context(), "", "", ""));
+    EXPECT_EQ(errors, (QStringList { "请选择包含元素", "请输入要包含的特殊字符" }));
+    EXPECT_TRUE(outcomes.isEmpty());
 }
 
-TEST_F(PasswordWindowTest, FieldsTakeOnlyDigitsUpToTheirLimit)
+TEST_F(ToolsControllerTest, EmptyFieldsMeanTenPasswordsOfEight)
 {
-    QTest::keyClicks(child<QLineEdit>("lengthField"), "a1-b234");
-    QTest::keyClicks(child<QLineEdit>("countField"), "9x9.99");
-    EXPECT_EQ(child<QLineEdit>("lengthField")->text(), "12");
-    EXPECT_EQ(child<QLineEdit>("countField")->text(), "999");
-}
+    QStringList updates;
+    QObject::connect(&tools, &Controller::updated, [&](const QStringList& ids) { updates += ids; });
+    tools.setClass(ToolsController::CharacterClass::Digits, true);
+    EXPECT_TRUE(tools.start(Context(), "", "", defaultSpecialCharacters));
+    EXPECT_EQ(tools.count, 10);
+    EXPECT_EQ(tools.length, 8);
+    ASSERT_EQ(outcomes.size(), 1);
+    expectPasswords(outcomes[0], 10, 8, digits);
 
-TEST_F(PasswordWindowTest, NothingTickedIsRefused)
-{
-    click("startButton");
-    EXPECT_EQ(dialogText(), "发生错误: 请选择包含元素");
-    EXPECT_EQ(Router::instance().depth(), 1);
-}
+    EXPECT_TRUE(tools.start(Context(), "3", "0", ""));
+    EXPECT_EQ(outcomes.value(1), "\n\n");
 
-TEST_F(PasswordWindowTest, DigitsWithEmptyFieldsGiveTenPasswordsOfEight)
-{
-    click("digitsBox");
-    EXPECT_TRUE(controller->withDigits);
-    click("startButton");
-    expectPasswords(dialogText(), 10, 8, digits);
-    EXPECT_EQ(controller->count, 10);
-    EXPECT_EQ(controller->length, 8);
-}
-
-TEST_F(PasswordWindowTest, ZeroLengthAndZeroCount)
-{
-    click("lowerBox");
-    QTest::keyClicks(child<QLineEdit>("lengthField"), "0");
-    QTest::keyClicks(child<QLineEdit>("countField"), "3");
-    click("startButton");
-    EXPECT_EQ(dialogText(), "\n\n");
-    Router::instance().back();
-
-    child<QLineEdit>("countField")->clear();
-    QTest::keyClicks(child<QLineEdit>("countField"), "0");
-    click("startButton");
-    EXPECT_EQ(dialogText(), "");
-}
-
-TEST_F(PasswordWindowTest, LargestBatchUsesEveryTickedClass)
-{
-    for (const char* box : { "digitsBox", "lowerBox", "upperBox", "specialBox" }) {
-        click(box);
-    }
-    QTest::keyClicks(child<QLineEdit>("lengthField"), "99");
-    QTest::keyClicks(child<QLineEdit>("countField"), "999");
-    click("startButton");
-    expectPasswords(dialogText(), 999, 99, lower + upper + digits + defaultSpecialCharacters);
-}
-
-TEST_F(PasswordWindowTest, SpecialCharactersAreRequiredWhenTicked)
-{
-    click("specialBox");
-    EXPECT_TRUE(child<QLineEdit>("specialField")->isEnabled());
-    child<QLineEdit>("specialField")->clear();
-    click("startButton");
-    EXPECT_EQ(dialogText(), "发生错误: 请输入要包含的特殊字符");
-    Router::instance().back();
-
-    QTest::keyClicks(child<QLineEdit>("specialField"), "@@");
-    click("startButton");
-    expectPasswords(dialogText(), 10, 8, "@");
-}
-
-TEST_F(PasswordWindowTest, UntickingSpecialBringsBackTheDefault)
-{
-    click("specialBox");
-    child<QLineEdit>("specialField")->setText("%%");
-    click("specialBox");
-    EXPECT_FALSE(controller->withSpecial);
-    EXPECT_EQ(child<QLineEdit>("specialField")->text(), defaultSpecialCharacters);
-}
-
-TEST_F(PasswordWindowTest, ClearKeepsTheSpecialCharactersAndResetsTheRest)
-{
-    click("specialBox");
-    click("upperBox");
-    child<QLineEdit>("specialField")->setText("+");
-    QTest::keyClicks(child<QLineEdit>("lengthField"), "4");
-    QTest::keyClicks(child<QLineEdit>("countField"), "2");
-    click("clearButton");
-    EXPECT_EQ(child<QLineEdit>("lengthField")->text(), "");
-    EXPECT_EQ(child<QLineEdit>("countField")->text(), "");
-    EXPECT_EQ(child<QLineEdit>("specialField")->text(), "+");
-    for (const char* box : { "digitsBox", "lowerBox", "upperBox", "specialBox" }) {
-        EXPECT_FALSE(child<QCheckBox>(box)->isChecked()) << box;
-    }
-    EXPECT_FALSE(controller->withSpecial || controller->withUpper);
-
-    click("digitsBox");
-    click("startButton");
-    expectPasswords(dialogText(), 10, 8, digits);
+    tools.clear();
+    EXPECT_FALSE(tools.withDigits || tools.withLower || tools.withUpper || tools.withSpecial);
+    EXPECT_EQ(updates, (QStringList { "password", "password" }));
 }

@@ -22,9 +22,6 @@
 
 namespace {
 
-const QString secureCrtKey = QStringLiteral("secureCRTPath");
-const QString xshellKey = QStringLiteral("xshellPath");
-
 // A choice that reacts to a click anywhere on its whole width, not only on its circle and title.
 class WideRadioButton : public QRadioButton {
 public:
@@ -78,7 +75,10 @@ TerminalConfigWindow::TerminalConfigWindow(QWidget* parent)
         QAction* clear = field->addAction(
             materialIcon(QStringLiteral("close"), 18, c.onSurfaceVariant), QLineEdit::TrailingPosition);
         clear->setObjectName(name + QStringLiteral("Clear"));
-        connect(clear, &QAction::triggered, this, [this, key]() { store(key, QStringLiteral("")); });
+        connect(clear, &QAction::triggered, this, [this, key]() {
+            startDetached(
+                config->setClientPath(Context(this), key, QStringLiteral("")), "configuration save");
+        });
         row->addWidget(field);
         row->addSpacing(10);
         auto* browseButton = new QPushButton(QStringLiteral("浏览"));
@@ -90,14 +90,16 @@ TerminalConfigWindow::TerminalConfigWindow(QWidget* parent)
         rows->addLayout(row);
         return field;
     };
-    secureCrtPathField = pathRow(QStringLiteral("SecureCRT:   "), secureCrtKey, QStringLiteral("secureCrt"));
+    secureCrtPathField = pathRow(
+        QStringLiteral("SecureCRT:   "), ConfigController::secureCrtPathKey, QStringLiteral("secureCrt"));
     rows->addSpacing(5);
-    xshellPathField = pathRow(QStringLiteral("       Xshell  :   "), xshellKey, QStringLiteral("xshell"));
+    xshellPathField = pathRow(
+        QStringLiteral("       Xshell  :   "), ConfigController::xshellPathKey, QStringLiteral("xshell"));
     rows->addSpacing(5);
     layout->addWidget(card);
 
     connect(m_termTypes, &QButtonGroup::idClicked, this,
-        [this](int id) { store(QStringLiteral("selectTermType"), config->termTypes.value(id)); });
+        [this](int id) { startDetached(config->chooseTermType(Context(this), id), "configuration save"); });
 
     bindUpdates(this, config, { QStringLiteral("config") }, [this]() { refresh(); });
     refresh();
@@ -106,7 +108,7 @@ TerminalConfigWindow::TerminalConfigWindow(QWidget* parent)
 void TerminalConfigWindow::refresh()
 {
     const Row& record = config->configData;
-    const QVariant selected = record.value(QStringLiteral("selectTermType"));
+    const QVariant selected = record.value(ConfigController::termTypeKey);
     // An exclusive group cannot show "none chosen"; lift it while setting the buttons.
     m_termTypes->setExclusive(false);
     for (int i = 0; i < config->termTypes.size(); ++i) {
@@ -114,14 +116,8 @@ void TerminalConfigWindow::refresh()
     }
     m_termTypes->setExclusive(true);
     // setText leaves the cursor at the end.
-    secureCrtPathField->setText(record.value(secureCrtKey).toString());
-    xshellPathField->setText(record.value(xshellKey).toString());
-}
-
-void TerminalConfigWindow::store(const QString& key, const QVariant& value)
-{
-    config->configData.insert(key, value);
-    startDetached(config->upDataConfigPage(Context(this)), "configuration save");
+    secureCrtPathField->setText(record.value(ConfigController::secureCrtPathKey).toString());
+    xshellPathField->setText(record.value(ConfigController::xshellPathKey).toString());
 }
 
 QCoro::Task<void> TerminalConfigWindow::browse(QString key)
@@ -132,6 +128,7 @@ QCoro::Task<void> TerminalConfigWindow::browse(QString key)
     if (!self) {
         co_return;
     }
-    // A cancelled choice clears the setting (null, not "").
-    store(key, path.isNull() ? QVariant() : QVariant(path));
+    // A cancelled choice (a null path) clears the setting.
+    auto store = self->config->setClientPath(Context(self), key, path);
+    co_await std::move(store);
 }

@@ -18,8 +18,6 @@ public:
 private:
     // Shows the record again: the chosen client and both paths.
     void refresh();
-    // Sets one key of the record and stores the whole record.
-    void store(const QString& key, const QVariant& value);
     QCoro::Task<void> browse(QString key);
 
     ConfigController* config;

@@ -9,8 +9,6 @@
 #include "theme/icons.h"
 #include "theme/themedata.h"
 #include "tools/controllers/ipdatacontroller.h"
-#include "tools/ipcheck.h"
-#include "tools/ipconfig.h"
 #include "tools/registry.h"
 #include "tools/tasks.h"
 
@@ -28,7 +26,6 @@
 
 namespace {
 
-const QString formError = QStringLiteral("配置填写出错,请检查配置!");
 constexpr int fieldWidth = 200;
 // The line under a field for its message.
 constexpr int messageHeight = 16;
@@ -51,13 +48,11 @@ IpV4SetForm::IpV4SetForm(QWidget* parent)
     , m_controller(Registry::find<IpDataController>(IpDataController::tag))
 {
     const ColorScheme& c = themeColors();
-    m_ip.emptyMessage = QStringLiteral("IP地址不能为空!");
-    m_ip.formatMessage = QStringLiteral("IP地址格式错误!");
-    m_mask.emptyMessage = QStringLiteral("子网掩码不能为空!");
-    m_mask.formatMessage = QStringLiteral("子网掩码格式错误!");
-    for (Field* optional : { &m_gateway, &m_dns1, &m_dns2 }) {
-        optional->formatMessage = QStringLiteral("地址格式错误!");
-    }
+    m_ip.kind = IpField::Ip;
+    m_mask.kind = IpField::Mask;
+    m_gateway.kind = IpField::Gateway;
+    m_dns1.kind = IpField::Dns1;
+    m_dns2.kind = IpField::Dns2;
 
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -163,13 +158,7 @@ void IpV4SetForm::paintEvent(QPaintEvent*)
 
 bool IpV4SetForm::check(Field& field)
 {
-    const QString text = field.edit->text();
-    QString message;
-    if (text.isEmpty()) {
-        message = field.emptyMessage;
-    } else if (!isIPv4Address(text)) {
-        message = field.formatMessage;
-    }
+    const QString message = ipFieldMessage(field.kind, field.edit->text());
     showMessage(field, message);
     return message.isEmpty();
 }
@@ -205,47 +194,38 @@ bool IpV4SetForm::validate()
 
 void IpV4SetForm::clearAll()
 {
+    // Empty fields have nothing to say until they are edited again.
     for (Field* field : { &m_name, &m_ip, &m_mask, &m_gateway, &m_dns1, &m_dns2 }) {
         field->edit->clear();
+        field->checked = false;
+        if (field->message) {
+            field->message->clear();
+        }
     }
+}
+
+IpData IpV4SetForm::form() const
+{
+    return IpData { std::nullopt, m_name.edit->text(), m_ip.edit->text(), m_mask.edit->text(),
+        m_gateway.edit->text(), m_dns1.edit->text(), m_dns2.edit->text() };
 }
 
 void IpV4SetForm::applyDhcp()
 {
-    showDialogFuture(this, setDHCP(m_controller->chosenCard().value(QStringLiteral("idx"))));
+    m_controller->applyDhcp(Context(this));
 }
 
 void IpV4SetForm::applyStatic()
 {
-    if (!validate()) {
-        showErrDialog(this, formError);
-        return;
-    }
-    QMap<QString, QString> settings;
-    settings.insert(QStringLiteral("name"), m_name.edit->text());
-    settings.insert(QStringLiteral("idx"), m_controller->chosenCard().value(QStringLiteral("idx")));
-    settings.insert(QStringLiteral("ip"), m_ip.edit->text());
-    settings.insert(QStringLiteral("mask"), m_mask.edit->text());
-    settings.insert(QStringLiteral("gateway"), m_gateway.edit->text());
-    settings.insert(QStringLiteral("dns1"), m_dns1.edit->text());
-    settings.insert(QStringLiteral("dns2"), m_dns2.edit->text());
-    showDialogFuture(this, setIP(settings));
+    // The messages show what the controller refuses.
+    validate();
+    m_controller->applySettings(Context(this), form());
 }
 
 void IpV4SetForm::saveFavourite()
 {
-    if (!validate()) {
-        showErrDialog(this, formError);
-        return;
-    }
-    IpData data;
-    data.name = m_name.edit->text();
-    data.ipaddress = m_ip.edit->text();
-    data.mask = m_mask.edit->text();
-    data.gateway = m_gateway.edit->text();
-    data.dns1 = m_dns1.edit->text();
-    data.dns2 = m_dns2.edit->text();
-    startDetached(m_controller->saveFavourite(Context(this), data), "favourite save");
+    validate();
+    startDetached(m_controller->saveFavourite(Context(this), form()), "favourite save");
 }
 
 IpColeection::IpColeection(QWidget* parent)
@@ -316,12 +296,8 @@ void IpColeection::refresh()
         auto* load
             = iconButton(QStringLiteral("loadFavouriteButton"), QStringLiteral("keyboard_double_arrow_left"),
                 20, themeColors().primary, QStringLiteral("读取配置"));
-        connect(load, &QToolButton::clicked, this, [this, favourite]() {
-            // The card the commands act on stays the chosen one; upData makes texts of the values.
-            QVariantMap data = favourite;
-            data.insert(QStringLiteral("idx"), m_controller->formData.value(QStringLiteral("idx")));
-            m_controller->upData(data);
-        });
+        connect(load, &QToolButton::clicked, this,
+            [this, favourite]() { m_controller->loadFavourite(favourite); });
         line->addWidget(load);
 
         auto* remove = iconButton(QStringLiteral("deleteFavouriteButton"), QStringLiteral("delete"), 20,
@@ -341,9 +317,6 @@ void IpColeection::refresh()
 IpSetWindow::IpSetWindow(QWidget* parent)
     : QWidget(parent)
 {
-    // The first IpSetWindow ever built brings the controller into being; later ones share it.
-    Registry::put<IpDataController>(IpDataController::tag);
-
     QVBoxLayout* layout = titledPanel(this, QStringLiteral("网卡IP配置"), 6);
     // Built top-down, each widget into its final parent: a filled widget moved into a parent has
     // its whole tree restyled again.

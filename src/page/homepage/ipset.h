@@ -1,8 +1,9 @@
 #pragma once
 
+#include "tools/controllers/ipdatacontroller.h"
+
 #include <QWidget>
 
-class IpDataController;
 class QGridLayout;
 class TextItem;
 class QLabel;
@@ -27,9 +28,7 @@ private:
         QLineEdit* edit = nullptr;
         // Made when the field first has something to say; until then an empty line keeps its place.
         QLabel* message = nullptr;
-        // Empty for a field that may be empty (then any text must be an address); none for the name.
-        QString emptyMessage;
-        QString formatMessage;
+        IpField kind = IpField::Ip; // which check applies (none for the name)
         bool checked = false; // whether the field's message is kept up to date
     };
 
@@ -37,6 +36,7 @@ private:
     bool check(Field& field);
     void showMessage(Field& field, const QString& message);
     void clearAll();
+    IpData form() const;
     void applyDhcp();
     void applyStatic();
     void saveFavourite();
@@ -70,8 +70,7 @@ private:
     bool m_shown = false;
 };
 
-// "网卡IP配置": the form and the favourites side by side. Constructing it brings the one
-// IpDataController into being.
+// "网卡IP配置": the form and the favourites side by side.
 class IpSetWindow : public QWidget {
     Q_OBJECT
 public:

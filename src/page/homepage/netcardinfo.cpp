@@ -7,7 +7,6 @@
 #include "theme/themedata.h"
 #include "tools/controllers/ipdatacontroller.h"
 #include "tools/registry.h"
-#include "tools/tasks.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -97,7 +96,7 @@ void NetCardinfoWindow::showEvent(QShowEvent* event)
 {
     if (!m_shown) {
         m_shown = true;
-        startDetached(m_controller->initDate(), "card list read");
+        m_controller->refreshCards();
         // A read that failed or has not ended yet leaves the controller's cards as they were.
         if (!m_scroll->widget()) {
             refresh();
@@ -122,10 +121,7 @@ void NetCardinfoWindow::choose(int entry)
     if (!selector || entry < 0) {
         return;
     }
-    selectedCardIndex = selector->itemData(entry).toString().toInt();
-    // The form follows the choice at once, from the list as it stands; the new read comes after.
-    m_controller->upData(m_controller->chosenCard());
-    startDetached(m_controller->initDate(), "card list read");
+    m_controller->chooseCard(selector->itemData(entry).toString().toInt());
 }
 
 QWidget* NetCardinfoWindow::buildBody()
@@ -172,8 +168,7 @@ QWidget* NetCardinfoWindow::buildBody()
     auto* refreshButton = new QPushButton(
         materialIcon(QStringLiteral("refresh"), 18, c.primary), QStringLiteral("刷新"), body);
     refreshButton->setObjectName(QStringLiteral("cardRefreshButton"));
-    connect(refreshButton, &QPushButton::clicked, this,
-        [this]() { startDetached(m_controller->initDate(), "card list read"); });
+    connect(refreshButton, &QPushButton::clicked, m_controller, &IpDataController::refreshCards);
     top->addWidget(refreshButton);
     top->addStretch();
 

@@ -42,17 +42,11 @@ QCheckBox* classBox(const QString& name, const QString& text)
     return box;
 }
 
-// The number typed into a field, or the default when it is empty.
-int numberOr(const QLineEdit* field, int fallback)
-{
-    return field->text().isEmpty() ? fallback : field->text().toInt();
-}
-
 } // namespace
 
 PasswordWindow::PasswordWindow(QWidget* parent)
     : QWidget(parent)
-    , m_controller(Registry::put<ToolsController>(ToolsController::tag))
+    , m_controller(Registry::find<ToolsController>(ToolsController::tag))
 {
     const ColorScheme& c = themeColors();
     QVBoxLayout* layout = titledPanel(this, QStringLiteral("密码生成器"), 10);
@@ -103,22 +97,20 @@ PasswordWindow::PasswordWindow(QWidget* parent)
 
     layout->addWidget(card, 0, Qt::AlignLeft);
 
-    const auto bindFlag = [this](QCheckBox* box, bool ToolsController::*flag) {
-        connect(box, &QCheckBox::clicked, this, [this, flag](bool checked) {
-            m_controller->*flag = checked;
-            m_controller->upDataPassWordPage();
-        });
+    using Class = ToolsController::CharacterClass;
+    const auto bindClass = [this](QCheckBox* box, Class characterClass) {
+        connect(box, &QCheckBox::clicked, this,
+            [this, characterClass](bool checked) { m_controller->setClass(characterClass, checked); });
     };
-    bindFlag(m_digits, &ToolsController::withDigits);
-    bindFlag(m_lower, &ToolsController::withLower);
-    bindFlag(m_upper, &ToolsController::withUpper);
+    bindClass(m_digits, Class::Digits);
+    bindClass(m_lower, Class::Lower);
+    bindClass(m_upper, Class::Upper);
     connect(m_special, &QCheckBox::clicked, this, [this](bool checked) {
-        m_controller->withSpecial = checked;
         if (!checked) {
             specialField->setText(defaultSpecialCharacters);
             specialField->setCursorPosition(0);
         }
-        m_controller->upDataPassWordPage();
+        m_controller->setClass(Class::Special, checked);
     });
     connect(clear, &QPushButton::clicked, this, &PasswordWindow::clearAll);
     connect(startButton, &QPushButton::clicked, this, &PasswordWindow::start);
@@ -140,27 +132,10 @@ void PasswordWindow::clearAll()
 {
     lengthField->clear();
     countField->clear();
-    m_controller->withDigits = false;
-    m_controller->withLower = false;
-    m_controller->withUpper = false;
-    m_controller->withSpecial = false;
-    m_controller->upDataPassWordPage();
+    m_controller->clear();
 }
 
 void PasswordWindow::start()
 {
-    ToolsController* c = m_controller;
-    if (!c->withDigits && !c->withLower && !c->withUpper && !c->withSpecial) {
-        showErrDialog(this, QStringLiteral("请选择包含元素"));
-        return;
-    }
-    c->count = numberOr(countField, 10);
-    c->length = numberOr(lengthField, 8);
-    if (c->withSpecial && specialField->text().isEmpty()) {
-        showErrDialog(this, QStringLiteral("请输入要包含的特殊字符"));
-        return;
-    }
-    showDialogFuture(this,
-        generatePasswords(c->count, c->length, c->withDigits, c->withLower, c->withUpper, c->withSpecial,
-            specialField->text()));
+    m_controller->start(Context(this), countField->text(), lengthField->text(), specialField->text());
 }

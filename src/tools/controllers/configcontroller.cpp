@@ -47,6 +47,20 @@ QCoro::Task<void> ConfigController::upDataConfigPage(Context context)
     }
 }
 
+QCoro::Task<void> ConfigController::chooseTermType(Context context, int index)
+{
+    configData.insert(termTypeKey, termTypes.value(index));
+    auto store = upDataConfigPage(std::move(context));
+    co_await std::move(store);
+}
+
+QCoro::Task<void> ConfigController::setClientPath(Context context, QString key, QString path)
+{
+    configData.insert(key, path.isNull() ? QVariant() : QVariant(path));
+    auto store = upDataConfigPage(std::move(context));
+    co_await std::move(store);
+}
+
 QCoro::Task<void> ConfigController::loadReadme()
 {
     QFile file(programPaths().readmeFile);

@@ -11,6 +11,9 @@ class ConfigController : public Controller {
     Q_OBJECT
 public:
     static inline const QString tag = QStringLiteral("config");
+    static inline const QString termTypeKey = QStringLiteral("selectTermType");
+    static inline const QString secureCrtPathKey = QStringLiteral("secureCRTPath");
+    static inline const QString xshellPathKey = QStringLiteral("xshellPath");
 
     using Controller::Controller;
 
@@ -28,6 +31,13 @@ public:
 
     // Writes the record back as row 1 (spare columns become null) and signals "config".
     QCoro::Task<void> upDataConfigPage(Context context);
+
+    // The options page's writes: each sets one key of the record, then stores the whole record.
+    // The client of termTypes[index].
+    QCoro::Task<void> chooseTermType(Context context, int index);
+    // An install path (secureCrtPathKey or xshellPathKey): a null path (a cancelled file choice)
+    // stores null, "" (the clear button) stores "".
+    QCoro::Task<void> setClientPath(Context context, QString key, QString path);
 
     void upDataAboutPage() { update({ QStringLiteral("about") }); }
 

@@ -1,5 +1,9 @@
 #include "tools/controllers/ipdatacontroller.h"
 
+#include "tools/ipcheck.h"
+#include "tools/ipconfig.h"
+#include "tools/tasks.h"
+
 #include <QPointer>
 
 int selectedCardIndex = 0;
@@ -9,6 +13,32 @@ namespace {
 const QString ipTable = QStringLiteral("ipdata");
 
 } // namespace
+
+QString ipFieldMessage(IpField field, const QString& text)
+{
+    QString empty;
+    QString format = QStringLiteral("地址格式错误!");
+    if (field == IpField::Ip) {
+        empty = QStringLiteral("IP地址不能为空!");
+        format = QStringLiteral("IP地址格式错误!");
+    } else if (field == IpField::Mask) {
+        empty = QStringLiteral("子网掩码不能为空!");
+        format = QStringLiteral("子网掩码格式错误!");
+    }
+    if (text.isEmpty()) {
+        return empty;
+    }
+    return isIPv4Address(text) ? QString() : format;
+}
+
+bool ipFormValid(const IpData& form)
+{
+    return ipFieldMessage(IpField::Ip, form.ipaddress).isEmpty()
+        && ipFieldMessage(IpField::Mask, form.mask).isEmpty()
+        && ipFieldMessage(IpField::Gateway, form.gateway).isEmpty()
+        && ipFieldMessage(IpField::Dns1, form.dns1).isEmpty()
+        && ipFieldMessage(IpField::Dns2, form.dns2).isEmpty();
+}
 
 Row IpData::toMap() const
 {
@@ -111,18 +141,6 @@ QCoro::Task<void> IpDataController::initIpColeection()
     update({ QStringLiteral("ipcoleection") });
 }
 
-QCoro::Task<void> IpDataController::saveFavourite(Context context, IpData data)
-{
-    QPointer<IpDataController> self(this);
-    auto save = saveData(context, ipTable, data.toMap());
-    co_await std::move(save);
-    if (!self) {
-        co_return;
-    }
-    auto reload = initIpColeection();
-    co_await std::move(reload);
-}
-
 QCoro::Task<void> IpDataController::deleteFavourite(QVariant id)
 {
     QPointer<IpDataController> self(this);
@@ -135,4 +153,83 @@ QCoro::Task<void> IpDataController::deleteFavourite(QVariant id)
     }
     auto reload = initIpColeection();
     co_await std::move(reload);
+}
+
+void IpDataController::chooseCard(int listIndex)
+{
+    selectedCardIndex = listIndex;
+    upData(chosenCard());
+    refreshCards();
+}
+
+void IpDataController::refreshCards()
+{
+    startDetached(initDate(), "card list read");
+}
+
+QMap<QString, QString> IpDataController::settingsFor(const QString& name, const Row& values) const
+{
+    QMap<QString, QString> settings;
+    settings.insert(QStringLiteral("name"), name);
+    settings.insert(QStringLiteral("idx"), chosenCard().value(QStringLiteral("idx")));
+    settings.insert(QStringLiteral("ip"), values.value(QStringLiteral("ipaddress")).toString());
+    for (const char* key : { "mask", "gateway", "dns1", "dns2" }) {
+        settings.insert(QString::fromLatin1(key), values.value(QString::fromLatin1(key)).toString());
+    }
+    return settings;
+}
+
+bool IpDataController::applySettings(Context context, IpData form)
+{
+    if (!ipFormValid(form)) {
+        reportError(context, formError);
+        return false;
+    }
+    reportResult(context, setIP(settingsFor(form.name, form.toMap())));
+    return true;
+}
+
+void IpDataController::applyDhcp(Context context)
+{
+    reportResult(context, setDHCP(chosenCard().value(QStringLiteral("idx"))));
+}
+
+bool IpDataController::applyFavourite(Context context, QString nameOrAddress)
+{
+    for (const Row& favourite : std::as_const(favourites)) {
+        if (favourite.value(QStringLiteral("name")).toString() == nameOrAddress
+            || favourite.value(QStringLiteral("ipaddress")).toString() == nameOrAddress) {
+            QMap<QString, QString> settings = settingsFor(QString(), favourite);
+            settings.remove(QStringLiteral("name"));
+            reportResult(context, setIP(settings));
+            return true;
+        }
+    }
+    reportError(context, noFavourite);
+    return false;
+}
+
+QCoro::Task<bool> IpDataController::saveFavourite(Context context, IpData form)
+{
+    if (!ipFormValid(form)) {
+        reportError(context, formError);
+        co_return false;
+    }
+    QPointer<IpDataController> self(this);
+    auto save = saveData(context, ipTable, form.toMap());
+    co_await std::move(save);
+    if (!self) {
+        co_return true;
+    }
+    auto reload = initIpColeection();
+    co_await std::move(reload);
+    co_return true;
+}
+
+void IpDataController::loadFavourite(const Row& favourite)
+{
+    // upData makes texts of the values; the "idx" stays that of the chosen card.
+    QVariantMap data = favourite;
+    data.insert(QStringLiteral("idx"), formData.value(QStringLiteral("idx")));
+    upData(data);
 }

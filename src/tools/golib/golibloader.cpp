@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QMutexLocker>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // The library's C interface (native/golib/golib.h is its reference).
@@ -68,6 +71,16 @@ bool GolibLoader::isLoaded() const
 {
     QMutexLocker lock(&m_mutex);
     return m_loaded;
+}
+
+void GolibLoader::reset()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_loaded) {
+        m_library.unload();
+        m_loaded = false;
+    }
+    std::fill(std::begin(m_entries), std::end(m_entries), nullptr);
 }
 
 QString GolibLoader::resolvedPath() const

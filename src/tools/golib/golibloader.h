@@ -50,6 +50,9 @@ public:
     QString aesDecryptCBC(const QString& cipher);
 
     bool isLoaded() const;
+    // Lets go of the file, so that the next call loads it again from the working directory of that
+    // moment. Only for a fresh start (tests): results are copied at once, nothing points into it.
+    void reset();
     // The path the library was (or would now be) opened from.
     QString resolvedPath() const;
 

@@ -19,15 +19,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace {
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-} // namespace
-
 // The remote-tools tab in a window of its own, over the real database and library; messages go to the
 // error dialog.
 class PanelTest : public TerminalTest {
@@ -52,13 +43,7 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return controller->termList.isEmpty(); }));
         flushDeletes();
     }
-    void TearDown() override
-    {
-        Router::instance().reset();
-        delete host;
-        flushDeletes();
-        TerminalTest::TearDown();
-    }
+    void TearDown() override { delete host; }
 
     template <typename T = QLineEdit> T* find(const QString& name) const
     {

@@ -11,6 +11,7 @@
 #include "tools/context.h"
 #include "tools/database/database.h"
 #include "tools/paths.h"
+#include "tools/startup.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -28,11 +29,6 @@ namespace {
 
 const QString formError = "发生错误: 配置填写出错,请检查配置!";
 
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 } // namespace
 
 // The quick-start panels over a real database in a temporary working directory, with netsh stood in.
@@ -41,12 +37,8 @@ protected:
     void SetUp() override
     {
         ControllerTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        findPath(dir.path());
-        runTask(dataBaseInit(Context()));
-        setErrorReporter([](QObject* page, const QString& message) {
-            showErrDialog(qobject_cast<QWidget*>(page), message);
-        });
+        startDatabase();
+        installDialogReporters();
         fakes.setOutput("netsh", "Ok.\r\n");
         CardText second;
         second.idx = "12";
@@ -60,23 +52,16 @@ protected:
         host->resize(1280, 720);
         Router::instance().setHost(host);
         auto* layout = new QHBoxLayout(host);
-        layout->addWidget(new IpSetWindow);
+        // The card panel first: it needs nothing of the IP panel.
         layout->addWidget(cardPanel = new NetCardinfoWindow);
+        layout->addWidget(new IpSetWindow);
         host->show();
         // Showing the panels starts the first card read and the favourites read.
         ASSERT_TRUE(waitUntil([this] { return reads == 1 && field("ipField")->text() == "127.0.0.2"; }));
         ASSERT_TRUE(waitUntil([this] { return controller->favourites.isEmpty(); }));
         flushDeletes();
     }
-    void TearDown() override
-    {
-        Router::instance().reset();
-        delete host;
-        flushDeletes();
-        setErrorReporter({});
-        runTask(closeDatabase());
-        ControllerTest::TearDown();
-    }
+    void TearDown() override { delete host; }
 
     QLineEdit* field(const char* name) const { return host->findChild<QLineEdit*>(name); }
     QLabel* message(const char* name) const { return host->findChild<QLabel*>(name); }
@@ -126,7 +111,6 @@ protected:
         return host->findChildren<QWidget*>("favouriteRow");
     }
 
-    QTemporaryDir dir;
     FakePrograms fakes;
     // The colour at the centre of the status mark beside the selector.
     QColor statusMark() const
@@ -269,7 +253,7 @@ TEST_F(PanelTest, FailedChecksReachNeitherNetshNorTheDatabase)
     type("maskField", "");
     QTest::mouseClick(button("applyButton"), Qt::LeftButton);
     EXPECT_EQ(message("maskError")->text(), "子网掩码不能为空!");
-    waitUntil([] { return false; }, 100);
+    drainEvents();
     EXPECT_TRUE(fakes.allCalls().isEmpty());
     EXPECT_TRUE(storedRows().isEmpty());
 }
@@ -296,14 +280,40 @@ TEST_F(PanelTest, ApplyAndDhcpActOnTheChosenCard)
     EXPECT_EQ(fakes.calls("netsh")[0].join(' '), "interface ipv4 set address 4 source=dhcp");
 }
 
-TEST_F(PanelTest, ClearEmptiesTheFieldsOnly)
+TEST_F(PanelTest, ClearEmptiesTheFieldsAndTheirMessages)
 {
+    type("ipField", "192.168.01.10");
+    type("gatewayField", "10.0.0.01");
+    QTest::mouseClick(button("applyButton"), Qt::LeftButton);
+    Router::instance().back();
+    ASSERT_EQ(message("gatewayError")->text(), "地址格式错误!");
+    ASSERT_EQ(message("ipError")->text(), "IP地址格式错误!");
+
     QTest::mouseClick(button("clearButton"), Qt::LeftButton);
     for (const char* name :
         { "nameField", "ipField", "maskField", "gatewayField", "dns1Field", "dns2Field" }) {
         EXPECT_EQ(field(name)->text(), "") << name;
     }
+    for (const char* name : { "ipError", "maskError", "gatewayError", "dns1Error", "dns2Error" }) {
+        QLabel* shown = message(name);
+        EXPECT_TRUE(!shown || shown->text().isEmpty()) << name;
+    }
     EXPECT_EQ(controller->formData["ipaddress"], "127.0.0.2");
+
+    // A refill keeps them quiet; the next edit or apply speaks again.
+    controller->upData(controller->chosenCard());
+    EXPECT_EQ(message("ipError")->text(), "");
+    type("gatewayField", "1.2");
+    EXPECT_EQ(message("gatewayError")->text(), "地址格式错误!");
+}
+
+// The start-up makes every long-lived controller, so a panel can be built alone or before another.
+TEST(PanelOrder, CardPanelBuiltBeforeTheIpPanel)
+{
+    startProgram(Context());
+    auto card = std::make_unique<NetCardinfoWindow>();
+    auto ip = std::make_unique<IpSetWindow>();
+    EXPECT_EQ(ip->findChild<QLineEdit*>("ipField")->text(), "Loading..");
 }
 
 TEST_F(PanelTest, FavouritesSaveLoadAndDelete)

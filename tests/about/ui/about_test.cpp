@@ -21,8 +21,6 @@ protected:
     void SetUp() override
     {
         VersionFixture::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        findPath(dir.path());
         host = std::make_unique<QWidget>();
         host->resize(1280, 720);
         host->show();
@@ -30,7 +28,6 @@ protected:
     }
     void TearDown() override
     {
-        Router::instance().reset();
         host.reset();
         VersionFixture::TearDown();
     }
@@ -60,13 +57,12 @@ protected:
     }
     void writeReadme(const QByteArray& text)
     {
-        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("readme")));
+        ASSERT_TRUE(QDir(workDir()).mkpath(QStringLiteral("readme")));
         QFile file(programPaths().readmeFile);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
 
-    QTemporaryDir dir;
     std::unique_ptr<QWidget> host;
 };
 
@@ -171,7 +167,7 @@ TEST_F(AboutPageTest, MissingReadmeLeavesTheAreaEmpty)
     AboutPage* page = buildPage();
     auto* view = page->findChild<QTextBrowser*>(QStringLiteral("readmeView"));
     ASSERT_NE(view, nullptr);
-    waitUntil([]() { return false; }, 100);
+    drainEvents();
     EXPECT_TRUE(view->toPlainText().isEmpty());
     EXPECT_TRUE(config->readmeText.isEmpty());
     delete page;

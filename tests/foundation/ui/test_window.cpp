@@ -4,6 +4,7 @@
 #include "page/layout/router.h"
 #include "page/layout/textpieces.h"
 #include "page/tab.h"
+#include "programstate.h"
 #include "testutil.h"
 #include "theme/themedata.h"
 #include "tools/database/database.h"
@@ -42,12 +43,16 @@ QCoro::Task<QString> failsWith(QString reason)
     co_return QString();
 }
 
-QCoro::Task<QString> afterDelay(QString text, int ms)
+// Ends after the delay; *ended says that it has.
+QCoro::Task<QString> afterDelay(QString text, int ms, bool* ended = nullptr)
 {
     QTimer timer;
     timer.setSingleShot(true);
     timer.start(ms);
     co_await timer;
+    if (ended) {
+        *ended = true;
+    }
     co_return text;
 }
 
@@ -59,7 +64,7 @@ QLabel* topDialogText()
 
 } // namespace
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public VarnekTest {
 protected:
     void SetUp() override
     {
@@ -67,7 +72,6 @@ protected:
         host.show();
         Router::instance().setHost(&host);
     }
-    void TearDown() override { Router::instance().reset(); }
     QWidget host;
 };
 
@@ -101,10 +105,13 @@ TEST_F(DialogTest, CommandResultFollowsTheOperation)
 
 TEST_F(DialogTest, ClosingDoesNotWaitForTheOperation)
 {
-    showDialogFuture(&host, afterDelay("dropped", 50));
+    bool ended = false;
+    showDialogFuture(&host, afterDelay("dropped", 50, &ended));
     Router::instance().back();
     EXPECT_EQ(Router::instance().depth(), 0);
-    QTest::qWait(100);
+    // The operation's end, once the dialog has gone, opens nothing.
+    ASSERT_TRUE(waitUntil([&]() { return ended; }));
+    drainEvents();
     EXPECT_EQ(Router::instance().depth(), 0);
 }
 
@@ -335,24 +342,10 @@ TEST(FullWidthTrackShapeTest, SpansTheWholeBox)
     EXPECT_EQ(rect, QRectF(10, 20 + 18, 300, 4));
 }
 
-class WindowTest : public ::testing::Test {
+// The main window in the test's working directory, which its start-up takes as the program's.
+class WindowTest : public VarnekTest {
 protected:
-    void SetUp() override
-    {
-        Registry::clear();
-        previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-    }
-    void TearDown() override
-    {
-        window.reset();
-        runTask(closeDatabase());
-        Router::instance().reset();
-        QDir::setCurrent(previous);
-        Registry::clear();
-    }
-    QTemporaryDir dir;
-    QString previous;
+    void TearDown() override { window.reset(); }
     std::unique_ptr<MainWindow> window;
 };
 
@@ -377,7 +370,7 @@ TEST_F(WindowTest, SizeRulesAndWindowButtons)
 
     const QRect before = window->geometry();
     QTest::mouseDClick(window->tabPage()->titleBar(), Qt::LeftButton, {}, QPoint(400, 20));
-    QTest::qWait(50);
+    drainEvents();
     EXPECT_EQ(window->geometry(), before);
     EXPECT_FALSE(window->isMaximized());
 }
@@ -395,7 +388,7 @@ TEST_F(WindowTest, SixTabsAndStartUpWork)
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_EQ(window->tabPage()->titleBar()->height(), 80);
     // The page's start-up made the database under the working directory.
-    EXPECT_TRUE(waitUntil([&]() { return QFile::exists(dir.path() + "/database/database.db"); }));
+    EXPECT_TRUE(waitUntil([&]() { return QFile::exists(workDir() + "/database/database.db"); }));
     EXPECT_NE(Registry::tryFind<ConfigController>("config"), nullptr);
 }
 
@@ -447,4 +440,17 @@ TEST_F(WindowTest, HiddenTabKeepsItsState)
     EXPECT_EQ(edit->text(), "typed text");
     // Pages of tabs never shown are not built yet.
     EXPECT_EQ(qobject_cast<KeepAliveWrapper*>(body->widget(2))->child(), nullptr);
+}
+
+// Quitting closes the window, lets the database work end and lets every controller go while the
+// application object is still there.
+TEST_F(WindowTest, QuitEndsTheProgramsWork)
+{
+    auto app = std::make_unique<MyApp>();
+    QPointer<ConfigController> config = Registry::find<ConfigController>(ConfigController::tag);
+    QPointer<MainWindow> shown = app->window();
+    app.reset();
+    EXPECT_EQ(shown, nullptr);
+    EXPECT_EQ(config, nullptr);
+    EXPECT_EQ(Registry::tryFind<ConfigController>(ConfigController::tag), nullptr);
 }

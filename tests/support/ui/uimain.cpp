@@ -1,11 +1,14 @@
+#include "page/layout/router.h"
+#include "programstate.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-// Every test executable runs with a real QApplication on the offscreen platform, so that
-// widgets, event loops and coroutines behave as they do in the program.
+// The widget tests run with a real QApplication on the offscreen platform, so that widgets, event
+// loops and coroutines behave as they do in the program.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -14,5 +17,8 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
+    // Pages and dialogs left open go, and the router forgets its host.
+    addProgramStateReset([]() { Router::instance().reset(); });
+    installProgramStateReset();
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 #include "page/config.h"
 #include "page/config/filefunc.h"
+#include "hosttest.h"
 #include "page/layout/router.h"
 #include "testutil.h"
 #include "tools/controllers/configcontroller.h"
@@ -21,26 +22,12 @@
 
 #include <memory>
 
-class OptionsPageTest : public ::testing::Test {
+class OptionsPageTest : public HostTest {
 protected:
-    void SetUp() override
-    {
-        Registry::clear();
-        ASSERT_TRUE(dir.isValid());
-        findPath(dir.path());
-        runTask(dataBaseInit(Context()));
-        host = std::make_unique<QWidget>();
-        host->resize(1280, 720);
-        host->show();
-        Router::instance().setHost(host.get());
-    }
     void TearDown() override
     {
         setFilePicker({});
-        Router::instance().reset();
-        host.reset();
-        runTask(closeDatabase());
-        Registry::clear();
+        HostTest::TearDown();
     }
 
     // A start of the program as far as this page is concerned: the record loaded, the page built.
@@ -80,7 +67,6 @@ protected:
     void saveRecord(const Row& row) { runTask(saveData(Context(), QStringLiteral("configdata"), row)); }
 
     QTemporaryDir dir;
-    std::unique_ptr<QWidget> host;
     ConfigController* config = nullptr;
     ConfigPage* page = nullptr;
 };

@@ -1,0 +1,59 @@
+#include "tools/startup.h"
+
+#include "tools/controllers/configcontroller.h"
+#include "tools/controllers/ipdatacontroller.h"
+#include "tools/controllers/networktestcontroller.h"
+#include "tools/controllers/terminalcontroller.h"
+#include "tools/controllers/toolscontroller.h"
+#include "tools/database/database.h"
+#include "tools/paths.h"
+#include "tools/registry.h"
+#include "tools/tasks.h"
+#include "tools/upgrade.h"
+
+#include <QEventLoop>
+
+void registerControllers()
+{
+    Registry::put<IpDataController>(IpDataController::tag);
+    Registry::put<NetworktestController>(NetworktestController::tag);
+    Registry::put<TerminalController>(TerminalController::tag);
+    Registry::put<ToolsController>(ToolsController::tag);
+}
+
+void startProgram(Context context)
+{
+    findPath();
+    startDetached(dataBaseInit(context), "database check");
+    initConfigData();
+    registerControllers();
+    startDetached(getVersion(context), "version check");
+}
+
+namespace {
+
+QCoro::Task<void> closeQuietly(bool* done)
+{
+    try {
+        auto close = closeDatabase();
+        co_await std::move(close);
+    } catch (const std::exception& error) {
+        qWarning("database close failed (%s)", typeid(error).name());
+    }
+    *done = true;
+}
+
+} // namespace
+
+void stopProgram()
+{
+    // The close is queued behind everything issued before it. The main loop has ended by now, so the
+    // answer is waited for here.
+    bool done = false;
+    closeQuietly(&done);
+    QEventLoop loop;
+    while (!done) {
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    Registry::clear();
+}

@@ -1,0 +1,55 @@
+#include "programstate.h"
+#include "stdoutcapture.h"
+#include "testutil.h"
+#include "tools/controllers/configcontroller.h"
+#include "tools/controllers/ipdatacontroller.h"
+#include "tools/controllers/toolscontroller.h"
+#include "tools/database/database.h"
+#include "tools/paths.h"
+#include "tools/registry.h"
+#include "tools/startup.h"
+#include "tools/tasks.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using StartupTest = VarnekTest;
+
+TEST_F(StartupTest, StartMakesEveryControllerAndTheDatabaseInTheWorkingDirectory)
+{
+    // The paths come from the working directory of the moment, not from an earlier setting.
+    findPath(QDir::tempPath());
+    StdoutCapture quiet;
+    startProgram(Context());
+    EXPECT_EQ(programPaths().workDir, QDir::toNativeSeparators(QDir::currentPath()));
+    EXPECT_NE(Registry::tryFind<ConfigController>(ConfigController::tag), nullptr);
+    EXPECT_NE(Registry::tryFind<IpDataController>(IpDataController::tag), nullptr);
+    EXPECT_NE(Registry::tryFind<ToolsController>(ToolsController::tag), nullptr);
+    // The database check runs on without being awaited.
+    ASSERT_TRUE(waitUntil([]() {
+        try {
+            return runTask(queryallDataFromTable(QStringLiteral("ipdata"))).isEmpty();
+        } catch (const DatabaseError&) {
+            return false; // the table is not there yet
+        }
+    }));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(StartupTest, StopFinishesQueuedWorkClosesAndLetsTheControllersGo)
+{
+    startDatabase();
+    registerControllers();
+    QPointer<IpDataController> controller = Registry::find<IpDataController>(IpDataController::tag);
+    // Issued and not awaited, as a panel does just before the window closes.
+    startDetached(saveData(Context(), QStringLiteral("todolist"), Row { { "title", "last" } }), "save");
+    stopProgram();
+    EXPECT_EQ(controller, nullptr);
+    EXPECT_EQ(Registry::tryFind<IpDataController>(IpDataController::tag), nullptr);
+    // The store was made before the close.
+    const QList<Row> rows = runTask(queryallDataFromTable(QStringLiteral("todolist")));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]["title"].toString(), "last");
+}
