@@ -1,6 +1,6 @@
 #include "page/about.h"
 
-#include "page/binding.h"
+#include "page/layout/binding.h"
 #include "page/layout/containers.h"
 #include "theme/themedata.h"
 #include "tools/controllers/configcontroller.h"

@@ -1,7 +1,7 @@
 #include "page/config/terminalconfig.h"
 
-#include "page/binding.h"
 #include "page/config/filefunc.h"
+#include "page/layout/binding.h"
 #include "page/layout/containers.h"
 #include "page/layout/textpieces.h"
 #include "theme/icons.h"

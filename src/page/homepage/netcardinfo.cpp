@@ -1,6 +1,6 @@
 #include "page/homepage/netcardinfo.h"
 
-#include "page/binding.h"
+#include "page/layout/binding.h"
 #include "page/layout/containers.h"
 #include "page/layout/textpieces.h"
 #include "theme/icons.h"

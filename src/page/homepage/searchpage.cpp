@@ -1,6 +1,6 @@
 #include "page/homepage/searchpage.h"
 
-#include "page/binding.h"
+#include "page/layout/binding.h"
 #include "page/layout/router.h"
 #include "searchengine/fileicon.h"
 #include "searchengine/searchcontroller.h"

@@ -1,6 +1,6 @@
 #include "page/networktestpage/output.h"
 
-#include "page/binding.h"
+#include "page/layout/binding.h"
 #include "page/layout/containers.h"
 #include "tools/controllers/networktestcontroller.h"
 #include "tools/registry.h"

@@ -1,6 +1,6 @@
 #include "page/networktestpage/ping.h"
 
-#include "page/binding.h"
+#include "page/layout/binding.h"
 #include "page/layout/containers.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"

@@ -1,6 +1,6 @@
 #include "page/terminalpage/serial.h"
 
-#include "page/binding.h"
+#include "page/layout/binding.h"
 #include "page/layout/containers.h"
 #include "tools/context.h"
 #include "tools/controllers/terminalcontroller.h"

@@ -1,6 +1,6 @@
 #include "page/terminalpage/terminal.h"
 
-#include "page/binding.h"
+#include "page/layout/binding.h"
 #include "page/layout/containers.h"
 #include "page/terminalpage/inputfilter.h"
 #include "theme/icons.h"

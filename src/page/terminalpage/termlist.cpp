@@ -1,6 +1,6 @@
 #include "page/terminalpage/termlist.h"
 
-#include "page/binding.h"
+#include "page/layout/binding.h"
 #include "page/layout/buttons.h"
 #include "page/layout/containers.h"
 #include "page/layout/dialogs.h"

@@ -1,6 +1,6 @@
 #include "page/tools/passwordwindow.h"
 
-#include "page/binding.h"
+#include "page/layout/binding.h"
 #include "page/layout/containers.h"
 #include "page/layout/dialogs.h"
 #include "page/layout/textpieces.h"
