@@ -48,27 +48,39 @@ OutPutWindow::OutPutWindow(QWidget* parent)
     refresh();
 }
 
+OutPutWindow::Mark OutPutWindow::markOf(const QString& text)
+{
+    constexpr qsizetype ends = 32;
+    return { text.size(), text.left(ends), text.right(ends) };
+}
+
+bool OutPutWindow::continues(const QString& text, const Mark& mark)
+{
+    return mark.length >= 0 && text.size() >= mark.length && text.startsWith(mark.head)
+        && QStringView(text).sliced(mark.length - mark.tail.size(), mark.tail.size()) == mark.tail;
+}
+
 void OutPutWindow::refresh()
 {
     const QString& text = m_controller->outputText;
-    if (text == m_shown) {
-        return;
-    }
-    QScrollBar* bar = m_text->verticalScrollBar();
-    if (!m_shown.isEmpty() && text.startsWith(m_shown)) {
+    if (continues(text, m_shown)) {
+        if (text.size() == m_shown.length) {
+            return;
+        }
         // Output only grows between starts: add what is new, and keep following the end if the view
         // was there.
+        QScrollBar* bar = m_text->verticalScrollBar();
         const bool atEnd = bar->value() == bar->maximum();
         QTextCursor cursor(m_text->document());
         cursor.movePosition(QTextCursor::End);
-        cursor.insertText(shownForm(text.mid(m_shown.size())));
+        cursor.insertText(shownForm(text.sliced(m_shown.length)));
         if (atEnd) {
             bar->setValue(bar->maximum());
         }
     } else {
         m_text->setPlainText(shownForm(text));
     }
-    m_shown = text;
+    m_shown = markOf(text);
 }
 
 QString OutPutWindow::shownText() const

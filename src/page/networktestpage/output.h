@@ -15,9 +15,18 @@ public:
     QString shownText() const;
 
 private:
+    // What is known of the text shown last: its length and its first and last few characters. A copy
+    // of the whole would share the controller's buffer and make its next append copy all of it.
+    struct Mark {
+        qsizetype length = -1;
+        QString head;
+        QString tail;
+    };
+    static Mark markOf(const QString& text);
+    static bool continues(const QString& text, const Mark& mark);
     void refresh();
 
     NetworktestController* m_controller;
     QPlainTextEdit* m_text;
-    QString m_shown;
+    Mark m_shown;
 };
