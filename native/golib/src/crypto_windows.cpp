@@ -81,11 +81,19 @@ enum class ReadResult { ok, missing, failed };
 
 ReadResult readKey(const std::wstring& path, unsigned char* key, std::string& error)
 {
-    // The link itself is opened, not what it points to, and only a plain file on disk is read.
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    // The link itself is opened, not what it points to, and only a plain file on disk is read. A sharing
+    // violation passes: another first use may be moving its new key in place (or a scanner looking at it).
+    HANDLE file = INVALID_HANDLE_VALUE;
+    DWORD code = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        code = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+        if (code != ERROR_SHARING_VIOLATION)
+            break;
+        Sleep(10);
+    }
     if (file == INVALID_HANDLE_VALUE) {
-        const DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND)
             return ReadResult::missing;
         error = "cannot open the key file " + utf8(path) + ": " + systemError(code);
