@@ -243,15 +243,7 @@ IpColeection::IpColeection(QWidget* parent)
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("favouriteList"));
     scroll->setFixedSize(250, 210);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    m_list = new QVBoxLayout(content);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(0);
-    m_list->addStretch();
-    setScrollContent(scroll, content);
+    m_list = scrollingList(scroll);
     layout->addWidget(scroll);
     layout->addStretch();
 

@@ -157,15 +157,7 @@ TodoListWindow::TodoListWindow(QWidget* parent)
     auto* cardLayout = outlinedCard<QVBoxLayout>(card, QMargins(4, 4, 4, 4));
     auto* scroll = new QScrollArea(card);
     scroll->setObjectName(QStringLiteral("todoScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* lines = new QWidget;
-    m_lines = new QVBoxLayout(lines);
-    m_lines->setContentsMargins(0, 0, 0, 0);
-    m_lines->setSpacing(0);
-    m_lines->addStretch();
-    setScrollContent(scroll, lines);
+    m_lines = scrollingList(scroll);
     cardLayout->addWidget(scroll);
     listLayout->addWidget(card);
     m_stack->addWidget(m_listPage);

@@ -134,3 +134,17 @@ QVBoxLayout* titledPanel(QWidget* panel, const QString& title, int gap)
     layout->addSpacing(gap);
     return layout;
 }
+
+QVBoxLayout* scrollingList(QScrollArea* area)
+{
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addStretch();
+    setScrollContent(area, content);
+    return column;
+}

@@ -77,6 +77,10 @@ template <typename Box> Box* outlinedCard(QWidget* card, QMargins margins, int s
     return layout;
 }
 
+// A list that scrolls vertically inside the area, never sideways: returns the column its lines go
+// into, which ends in a stretch (insert lines before it).
+QVBoxLayout* scrollingList(QScrollArea* area);
+
 // Lays out a tab page as two equal columns; left and right are children of the page.
 void twoColumns(QWidget* page, QWidget* left, QWidget* right);
 

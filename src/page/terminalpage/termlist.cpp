@@ -158,15 +158,7 @@ TermList::TermList(QWidget* parent)
     auto* scroll = new QScrollArea(card);
     scroll->setObjectName(QStringLiteral("termListArea"));
     scroll->setFixedSize(listWidth, listHeight);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    m_list = new QVBoxLayout(content);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(0);
-    m_list->addStretch();
-    setScrollContent(scroll, content);
+    m_list = scrollingList(scroll);
     cardLayout->addWidget(scroll);
     layout->addWidget(card, 0, Qt::AlignLeft);
 
