@@ -8,10 +8,45 @@
 #include "tools/upgrade.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace {
+
+// A line of the page: a row that scrolls sideways when its text is wider than the page, and is only as
+// tall as its text while it fits (a plain row keeps room for its scroll bar under every line).
+constexpr int lineIndent = 20;
+
+class AboutLine : public ScrollRow {
+public:
+    AboutLine(const QList<QWidget*>& children)
+        : ScrollRow(children, QMargins(lineIndent, 0, 0, 0))
+    {
+    }
+    QSize sizeHint() const override
+    {
+        const QSize content = widget()->sizeHint();
+        return { content.width(),
+            content.height() + (overflows() ? horizontalScrollBar()->sizeHint().height() : 0) };
+    }
+    QSize minimumSizeHint() const override { return { 0, sizeHint().height() }; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        ScrollRow::resizeEvent(event);
+        if (overflows() != m_overflowed) {
+            m_overflowed = overflows();
+            updateGeometry();
+        }
+    }
+
+private:
+    bool overflows() const { return width() > 0 && widget()->sizeHint().width() > width(); }
+
+    bool m_overflowed = false;
+};
 
 QLabel* textLabel(const QString& name)
 {
@@ -36,13 +71,15 @@ AboutPage::AboutPage(ConfigController* config, QWidget* parent)
     auto* current = textLabel(QStringLiteral("currentVersionLabel"));
     current->setText(QStringLiteral("当前版本: V") + versionText(programVersion) + QStringLiteral("   "));
     m_latest = textLabel(QStringLiteral("latestVersionLabel"));
-    layout->addWidget(new ScrollRow({ current, m_latest }, QMargins(20, 0, 0, 0)));
+    // The four lines start where the first one does, one under another like lines of text.
+    layout->addWidget(m_lines.emplace_back(new AboutLine({ current, m_latest })));
     m_description = textLabel(QStringLiteral("updateDescriptionLabel"));
-    layout->addWidget(new ScrollRow({ m_description }));
+    layout->addWidget(m_lines.emplace_back(new AboutLine({ m_description })));
     m_url1 = textLabel(QStringLiteral("upgradeUrl1Label"));
-    layout->addWidget(new ScrollRow({ m_url1 }));
+    layout->addWidget(m_lines.emplace_back(new AboutLine({ m_url1 })));
     m_url2 = textLabel(QStringLiteral("upgradeUrl2Label"));
-    layout->addWidget(new ScrollRow({ m_url2 }));
+    layout->addWidget(m_lines.emplace_back(new AboutLine({ m_url2 })));
+    layout->addSpacing(5);
 
     auto* divider = new QWidget;
     divider->setObjectName(QStringLiteral("aboutDivider"));
@@ -80,6 +117,10 @@ void AboutPage::refresh()
     m_description->setText(QStringLiteral("更新内容: ") + m_config->updateDescription);
     m_url1->setText(QStringLiteral("发布地址: ") + m_config->upgradeUrl1);
     m_url2->setText(QStringLiteral("          ") + m_config->upgradeUrl2);
+    // A longer or shorter text may make a line scroll sideways or stop doing so.
+    for (QWidget* line : std::as_const(m_lines)) {
+        line->updateGeometry();
+    }
     // Rendering again would reset the reader's scroll position.
     if (m_shownReadme != m_config->readmeText) {
         m_shownReadme = m_config->readmeText;

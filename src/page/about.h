@@ -22,6 +22,7 @@ private:
     QLabel* m_description;
     QLabel* m_url1;
     QLabel* m_url2;
+    QList<QWidget*> m_lines;
     QTextBrowser* m_readme;
     QString m_shownReadme;
 };

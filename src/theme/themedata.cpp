@@ -94,6 +94,15 @@ ColorScheme ColorScheme::fromSeed(const QColor& seed)
     s.onSurfaceVariant = toneOf(seed, 30, neutralVariant);
     s.outlineVariant = toneOf(seed, 80, neutralVariant);
     s.dialogBackground = toneOf(seed, 94, neutral);
+    const auto over = [&s](double opacity) {
+        const auto mix
+            = [opacity](float top, float bottom) { return float(top * opacity + bottom * (1 - opacity)); };
+        return QColor::fromRgbF(mix(s.onSurface.redF(), s.surface.redF()),
+            mix(s.onSurface.greenF(), s.surface.greenF()), mix(s.onSurface.blueF(), s.surface.blueF()));
+    };
+    s.disabledContent = over(0.38);
+    s.disabledOutline = over(0.12);
+    s.disabledContainer = over(0.04);
     return s;
 }
 
@@ -167,6 +176,10 @@ QPushButton#filledButton { background: {primary}; color: {onPrimary}; border: no
 QToolButton { border: none; border-radius: 16px; padding: 4px; background: transparent; }
 QToolButton:hover { background: {primaryContainer}; }
 QComboBox { border: 1px solid {outlineVariant}; border-radius: 6px; padding: 4px 8px; background: {surface}; }
+QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 20px; border: none; background: transparent; }
+QComboBox::down-arrow { image: url(:/theme/arrow_drop_down.png); width: 20px; height: 20px; }
+QComboBox::down-arrow:disabled { image: url(:/theme/arrow_drop_down_disabled.png); }
+QCheckBox[textSize="18"]::indicator { width: 18px; height: 18px; }
 QScrollArea { background: transparent; border: none; }
 QToolTip { color: {surface}; background: {onSurface}; border: none; padding: 4px; }
 QMenu { background: {surface}; border: 1px solid {outlineVariant}; }
@@ -201,6 +214,11 @@ QLineEdit[commandField="true"]:focus { border: 2px solid {primary}; }
 #richTextToolbar { background: {surfaceVariant}; }
 FormatButton { border-radius: 4px; padding: 3px; }
 FormatButton:checked { background: {primaryContainer}; border: 1px solid {primary}; }
+QLineEdit:disabled { color: {disabledContent}; background: {disabledContainer}; border: 1px solid {disabledOutline}; }
+QPushButton:disabled, QPushButton[emphasis="true"]:disabled { color: {disabledContent}; border: 1px solid {disabledOutline}; background: transparent; }
+QPushButton#filledButton:disabled, QPushButton#confirmOk:disabled, QPushButton#todoSave:disabled { color: {disabledContent}; background: {disabledOutline}; }
+QComboBox:disabled { color: {disabledContent}; background: {disabledContainer}; border: 1px solid {disabledOutline}; }
+QLabel:disabled, QCheckBox:disabled, QRadioButton:disabled, QToolButton:disabled { color: {disabledContent}; }
 )");
     auto n = [](const QColor& color) { return color.name(QColor::HexArgb); };
     const std::pair<const char*, QString> values[] = {
@@ -215,6 +233,9 @@ FormatButton:checked { background: {primaryContainer}; border: 1px solid {primar
         { "secondaryContainer", n(c.secondaryContainer) },
         { "outlineVariant", n(c.outlineVariant) },
         { "dialogBackground", n(c.dialogBackground) },
+        { "disabledContent", n(c.disabledContent) },
+        { "disabledOutline", n(c.disabledOutline) },
+        { "disabledContainer", n(c.disabledContainer) },
         { "cardConnected", n(QColor(cardConnectedColor)) },
         { "cardOther", n(QColor(cardOtherColor)) },
         { "smallTextSize", QString::number(smallTextSize) },
@@ -226,11 +247,9 @@ FormatButton:checked { background: {primaryContainer}; border: 1px solid {primar
     return sheet;
 }
 
-void applyTheme(QApplication& app)
+QPalette themePalette(const ColorScheme& c)
 {
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    const ColorScheme& c = themeColors();
-    QPalette palette = app.palette();
+    QPalette palette;
     palette.setColor(QPalette::Window, c.surface);
     palette.setColor(QPalette::Base, c.surface);
     palette.setColor(QPalette::Text, c.onSurface);
@@ -241,7 +260,22 @@ void applyTheme(QApplication& app)
     palette.setColor(QPalette::Highlight, c.primary);
     palette.setColor(QPalette::HighlightedText, c.onPrimary);
     palette.setColor(QPalette::PlaceholderText, c.onSurfaceVariant);
-    app.setPalette(palette);
+    // What the style draws itself for a disabled control (check marks, arrows, frames) uses these.
+    for (const QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+             QPalette::PlaceholderText, QPalette::HighlightedText }) {
+        palette.setColor(QPalette::Disabled, role, c.disabledContent);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Base, c.disabledContainer);
+    palette.setColor(QPalette::Disabled, QPalette::Button, c.disabledContainer);
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, c.disabledOutline);
+    return palette;
+}
+
+void applyTheme(QApplication& app)
+{
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const ColorScheme& c = themeColors();
+    app.setPalette(themePalette(c));
     app.setFont(themeFont(bodyTextSize));
     app.setStyleSheet(applicationStyleSheet(c));
 }

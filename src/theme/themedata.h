@@ -5,6 +5,7 @@
 #include <QString>
 
 class QApplication;
+class QPalette;
 
 // The light colour scheme, derived from the seed colour by tone, and the roles the screens use.
 struct ColorScheme {
@@ -19,6 +20,11 @@ struct ColorScheme {
     QColor onSurfaceVariant;
     QColor outlineVariant;
     QColor dialogBackground;
+    // Disabled controls: their text and marks, their outline and their fill, each on-surface laid
+    // over the surface (38 %, 12 % and 4 % as Material's disabled states have it).
+    QColor disabledContent;
+    QColor disabledOutline;
+    QColor disabledContainer;
 
     static ColorScheme fromSeed(const QColor& seed);
 };
@@ -47,6 +53,9 @@ QFont themeFont(int pixelSize = 0);
 QFont titleFont();
 
 QString applicationStyleSheet(const ColorScheme& colors);
+
+// The application's palette: the scheme's roles, and the disabled colours for disabled controls.
+QPalette themePalette(const ColorScheme& colors);
 
 // Fusion base style, palette, fonts and the one application style sheet.
 void applyTheme(QApplication& app);

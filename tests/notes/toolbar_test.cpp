@@ -1,7 +1,7 @@
 #include "notesfixture.h"
-#include "tools/notes/deltaconvert.h"
 #include "page/homepage/noteeditor.h"
 #include "page/homepage/todoedit.h"
+#include "tools/notes/deltaconvert.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -393,3 +393,39 @@ TEST_F(ToolbarTest, FindMovesBetweenMatchesAndWrapsRound)
 }
 
 } // namespace
+
+// The editor's text is sized in pixels, which is no size of the list: the size box shows it all the
+// same instead of nothing, and a listed size picks its entry.
+TEST_F(ToolbarTest, FontSizeBoxShowsTheSizeAtTheCursor)
+{
+    openPage(QString::fromLatin1(kTwoLines));
+    auto* sizes = page->findChild<QComboBox*>(QStringLiteral("fontSizeBox"));
+    ASSERT_NE(sizes, nullptr);
+    QFont pixels = editor->document()->defaultFont();
+    pixels.setPixelSize(14);
+    editor->document()->setDefaultFont(pixels);
+    select(3, 3);
+    select(2, 2);
+    const double points = QFontInfo(pixels).pointSizeF();
+    const QString shown = sizes->currentIndex() >= 0 ? sizes->currentText() : sizes->placeholderText();
+    EXPECT_EQ(shown, QString::number(qRound(points * 10) / 10.0));
+
+    select(0, 5);
+    choose("fontSizeBox", sizes->findText(QStringLiteral("18")));
+    select(12, 12);
+    select(2, 2);
+    EXPECT_EQ(sizes->currentText(), QStringLiteral("18"));
+}
+
+// The title's icon is drawn at its own size, centred in the 70 high field, and the text starts after it.
+TEST_F(ToolbarTest, TitleIconHasItsSizeInTheField)
+{
+    openPage(QString());
+    auto* title = page->findChild<QLineEdit*>(QStringLiteral("todoTitle"));
+    auto* icon = page->findChild<QLabel*>(QStringLiteral("todoTitleIcon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->parentWidget(), title);
+    EXPECT_EQ(icon->pixmap().deviceIndependentSize().toSize(), QSize(24, 24));
+    EXPECT_EQ(icon->geometry().center().y(), title->rect().center().y());
+    EXPECT_GE(title->textMargins().left(), icon->width());
+}

@@ -28,6 +28,8 @@ QCoro::Task<QString> pickFileFullPathName(QWidget* parent)
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilter(QStringLiteral("可执行文件 (*.exe)"));
+    // Windows names ignore case: "PUTTY.EXE" is an executable too.
+    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
     dialog->open();
     const auto result = co_await qCoro(dialog.data(), &QFileDialog::finished);
     if (!dialog) {

@@ -51,9 +51,11 @@ TerminalConfigWindow::TerminalConfigWindow(QWidget* parent)
     for (int i = 0; i < titles.size(); ++i) {
         auto* radio = new WideRadioButton(titles[i]);
         radio->setObjectName(QStringLiteral("termType_") + config->termTypes[i]);
-        radio->setFixedWidth(200);
+        // 200 wide where the column has room; in a narrow one they close up to their titles.
+        radio->setMaximumWidth(200);
+        radio->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_termTypes->addButton(radio, i);
-        radios->addWidget(radio);
+        radios->addWidget(radio, 1);
     }
     radios->addStretch();
     rows->addLayout(radios);
@@ -69,7 +71,10 @@ TerminalConfigWindow::TerminalConfigWindow(QWidget* parent)
         row->addWidget(text);
         auto* field = new QLineEdit;
         field->setObjectName(name + QStringLiteral("PathField"));
-        field->setFixedWidth(400);
+        // 400 wide where the column has room, narrower in a narrow one: the card fits its column.
+        field->setMaximumWidth(400);
+        field->setMinimumWidth(120);
+        field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         field->setReadOnly(true);
         field->setPlaceholderText(QStringLiteral("     浏览选择可执行文件"));
         QAction* clear = field->addAction(
@@ -79,7 +84,7 @@ TerminalConfigWindow::TerminalConfigWindow(QWidget* parent)
             startDetached(
                 config->setClientPath(Context(this), key, QStringLiteral("")), "configuration save");
         });
-        row->addWidget(field);
+        row->addWidget(field, 1);
         row->addSpacing(10);
         auto* browseButton = new QPushButton(QStringLiteral("浏览"));
         browseButton->setObjectName(name + QStringLiteral("Browse"));

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -76,7 +77,7 @@ NetCardinfoWindow::NetCardinfoWindow(QWidget* parent)
     : QWidget(parent)
     , m_controller(Registry::find<IpDataController>(IpDataController::tag))
 {
-    setFixedSize(600, 300);
+    setFixedSize(panelSize);
     QVBoxLayout* layout = titledPanel(this, QStringLiteral("网卡信息"), 6);
 
     // The panel keeps its size; what does not fit scrolls sideways.
@@ -150,6 +151,9 @@ QWidget* NetCardinfoWindow::buildBody()
     selector->setObjectName(QStringLiteral("cardSelector"));
     selector->setFixedWidth(400);
     selector->setMaxVisibleItems(listHeight / entryHeight);
+    // Entries drawn as list items, which keep their own colours: the selector's menu-like entries
+    // would take its status-coloured text. The current entry is marked by the list's selection.
+    selector->setItemDelegate(new QStyledItemDelegate(selector));
     // Its text takes the mark's colour (application style sheet, #cardSelector).
     selector->setProperty("connected", chosenConnected);
     for (const CardRecord& card : std::as_const(m_controller->cards)) {
@@ -159,6 +163,9 @@ QWidget* NetCardinfoWindow::buildBody()
             card.value(QStringLiteral("listindex")));
         const int entry = selector->count() - 1;
         selector->setItemData(entry, status == connected ? connectedEntry : otherEntry, Qt::BackgroundRole);
+        // On-surface text on the light green and red: the status colour of the closed selector
+        // would not read on them.
+        selector->setItemData(entry, c.onSurface, Qt::ForegroundRole);
         selector->setItemData(entry, QSize(0, entryHeight), Qt::SizeHintRole);
     }
     selector->setCurrentIndex(selector->findData(QString::number(selectedCardIndex)));

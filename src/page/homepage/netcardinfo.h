@@ -9,6 +9,8 @@ class QScrollArea;
 class NetCardinfoWindow : public QWidget {
     Q_OBJECT
 public:
+    static constexpr QSize panelSize { 600, 300 };
+
     explicit NetCardinfoWindow(QWidget* parent = nullptr);
 
 protected:

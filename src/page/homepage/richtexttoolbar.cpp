@@ -587,9 +587,14 @@ void RichTextToolbar::showState()
     }
     {
         const QSignalBlocker blocker(m_size);
-        const double points = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize()
-                                                                             : defaultFont.pointSizeF();
-        m_size->setCurrentIndex(points == qRound(points) ? m_size->findData(qRound(points)) : -1);
+        // The default font is sized in pixels: its size in points is what it comes to on this screen.
+        const double points = format.hasProperty(QTextFormat::FontPointSize)
+            ? format.fontPointSize()
+            : QFontInfo(defaultFont).pointSizeF();
+        const int index = points == qRound(points) ? m_size->findData(qRound(points)) : -1;
+        m_size->setCurrentIndex(index);
+        // A size that is not in the list is shown all the same, rounded to a tenth.
+        m_size->setPlaceholderText(index < 0 ? QString::number(qRound(points * 10) / 10.0) : QString());
     }
     {
         const QSignalBlocker blocker(m_heading);

@@ -11,6 +11,7 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -31,6 +32,11 @@ QGraphicsDropShadowEffect* shadow(QWidget* owner, qreal blur, qreal dy)
 
 // Room under the editor for the floating button.
 constexpr int kButtonStrip = 76;
+
+// The title field's icon, and the field's inner space at the sides (application style sheet,
+// #todoTitle).
+constexpr int titleIconSize = 24;
+constexpr int titlePadding = 12;
 
 } // namespace
 
@@ -61,8 +67,14 @@ TodoEditPage::TodoEditPage(Row row, QWidget* parent)
     titleController->setFixedSize(600, 70);
     titleController->setMaxLength(titleMaxLength);
     titleController->setFont(themeFont(22));
-    titleController->addAction(
-        materialIcon(QStringLiteral("note_alt"), 24, c.onSurfaceVariant), QLineEdit::LeadingPosition);
+    // The icon in front, at its own size: a field draws the icon of an action at the small icon
+    // size whatever the field's height. It stands in the field's padding, before the text.
+    auto* titleIcon = new QLabel(titleController);
+    titleIcon->setObjectName(QStringLiteral("todoTitleIcon"));
+    titleIcon->setPixmap(materialPixmap(QStringLiteral("note_alt"), titleIconSize, c.onSurfaceVariant));
+    titleIcon->setFixedSize(titleIconSize, titleIconSize);
+    titleIcon->move(titlePadding, (titleController->height() - titleIconSize) / 2);
+    titleController->setTextMargins(titleIconSize + 8, 0, 0, 0);
     barLayout->addWidget(titleController);
     barLayout->addStretch();
     layout->addWidget(bar);

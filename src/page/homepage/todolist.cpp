@@ -1,5 +1,6 @@
 #include "page/homepage/todolist.h"
 
+#include "page/homepage/netcardinfo.h"
 #include "page/layout/buttons.h"
 #include "page/layout/containers.h"
 #include "page/layout/dialogs.h"
@@ -154,6 +155,8 @@ TodoListWindow::TodoListWindow(QWidget* parent)
 
     auto* card = new QWidget(m_listPage);
     card->setFixedHeight(kCardHeight);
+    // No wider than the card panel above it in the column.
+    card->setMaximumWidth(NetCardinfoWindow::panelSize.width());
     auto* cardLayout = outlinedCard<QVBoxLayout>(card, QMargins(4, 4, 4, 4));
     auto* scroll = new QScrollArea(card);
     scroll->setObjectName(QStringLiteral("todoScroll"));

@@ -39,6 +39,8 @@ QCheckBox* classBox(const QString& name, const QString& text)
     QFont font = themeFont();
     font.setPixelSize(18);
     box->setFont(font);
+    // Its box as tall as its text (application style sheet).
+    box->setProperty("textSize", 18);
     return box;
 }
 

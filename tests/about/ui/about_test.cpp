@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -171,4 +173,37 @@ TEST_F(AboutPageTest, MissingReadmeLeavesTheAreaEmpty)
     EXPECT_TRUE(view->toPlainText().isEmpty());
     EXPECT_TRUE(config->readmeText.isEmpty());
     delete page;
+}
+
+// The four lines start at one left edge and follow one another like lines of text; a line longer than
+// the page scrolls sideways and only then makes room for its scroll bar.
+TEST_F(AboutPageTest, LinesStandAlignedWithoutGaps)
+{
+    config->updateDescription = QStringLiteral("修复若干问题");
+    config->upgradeUrl1 = QStringLiteral("https://127.0.0.1/") + QString(300, u'a');
+    config->upgradeUrl2 = QStringLiteral("https://127.0.0.1/b");
+    AboutPage* page = buildPage();
+    config->update({ QStringLiteral("about") });
+    QCoreApplication::processEvents();
+    const char* names[]
+        = { "currentVersionLabel", "updateDescriptionLabel", "upgradeUrl1Label", "upgradeUrl2Label" };
+    QList<QRect> lines;
+    for (const char* name : names) {
+        auto* label = page->findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        lines << QRect(label->mapTo(page, QPoint(0, 0)), label->size());
+    }
+    for (int i = 1; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].left(), lines[0].left()) << names[i];
+    }
+    QWidget* row = page->findChild<QLabel*>("upgradeUrl1Label");
+    while (row && !qobject_cast<QScrollArea*>(row)) {
+        row = row->parentWidget();
+    }
+    ASSERT_NE(row, nullptr);
+    const int scrollBar = static_cast<QScrollArea*>(row)->horizontalScrollBar()->sizeHint().height();
+    // Line 3 is the long one: it alone leaves room under it.
+    EXPECT_EQ(lines[1].top() - lines[0].bottom() - 1, 0);
+    EXPECT_EQ(lines[2].top() - lines[1].bottom() - 1, 0);
+    EXPECT_EQ(lines[3].top() - lines[2].bottom() - 1, scrollBar);
 }

@@ -12,8 +12,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +64,17 @@ protected:
         QSignalSpy updates(config, &Controller::updated);
         action();
         ASSERT_TRUE(waitUntil([&]() { return updates.count() > 0; })) << "nothing stored";
+    }
+    // Presses the Xshell row's "浏览" and waits for the file dialog (null when none shows).
+    QFileDialog* openXshellBrowse()
+    {
+        QTest::mouseClick(child<QPushButton>("xshellBrowse"), Qt::LeftButton);
+        QFileDialog* dialog = nullptr;
+        waitUntil([&]() {
+            dialog = host->findChild<QFileDialog*>(QStringLiteral("pickFileDialog"));
+            return dialog && dialog->isVisible();
+        });
+        return dialog && dialog->isVisible() ? dialog : nullptr;
     }
     Row storedRow() { return runTask(queryDataFromTableWhere(QVariantList { 1 })); }
 
@@ -145,14 +159,61 @@ TEST_F(OptionsPageTest, ClearButtonStoresAnEmptyTextAndKeepsTheRest)
 TEST_F(OptionsPageTest, FileDialogOffersOnlyExecutables)
 {
     startPage();
-    QTest::mouseClick(child<QPushButton>("xshellBrowse"), Qt::LeftButton);
-    QFileDialog* dialog = nullptr;
-    ASSERT_TRUE(waitUntil([&]() {
-        dialog = host->findChild<QFileDialog*>(QStringLiteral("pickFileDialog"));
-        return dialog && dialog->isVisible();
-    }));
+    QFileDialog* dialog = openXshellBrowse();
+    ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->nameFilters(), QStringList { "可执行文件 (*.exe)" });
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
     andWaitForStore([&]() { dialog->reject(); });
     EXPECT_TRUE(storedRow().value("xshellPath").isNull());
+}
+
+// The card fits its column at the window's first size and at its smallest: nothing is cut off and
+// the column needs no sideways scrolling.
+TEST_F(OptionsPageTest, CardFitsItsColumnAtBothWindowSizes)
+{
+    startPage();
+    for (const QSize window : { QSize(1280, 720), QSize(800, 600) }) {
+        // The page is the window less its title bar.
+        page->resize(window.width(), window.height() - 80);
+        QCoreApplication::processEvents();
+        auto* column = page->findChild<QScrollArea*>();
+        auto* card = page->findChild<QWidget*>(QStringLiteral("outlinedCard"));
+        ASSERT_NE(column, nullptr);
+        ASSERT_NE(card, nullptr);
+        EXPECT_FALSE(column->horizontalScrollBar()->isVisible()) << window.width();
+        const QRect inColumn(card->mapTo(column->viewport(), QPoint(0, 0)), card->size());
+        EXPECT_TRUE(column->viewport()->rect().contains(inColumn)) << window.width();
+        for (const char* name : { "secureCrtBrowse", "xshellBrowse" }) {
+            auto* button = child<QPushButton>(name);
+            EXPECT_TRUE(card->rect().contains(QRect(button->mapTo(card, QPoint(0, 0)), button->size())))
+                << name << " at " << window.width();
+        }
+    }
+}
+
+// Windows names ignore case: the ".exe" filter lists "PUTTY.EXE" as well, and nothing else.
+TEST_F(OptionsPageTest, FileDialogListsExecutablesWhateverTheirCase)
+{
+    QTemporaryDir folder;
+    for (const char* name : { "PUTTY.EXE", "WinSCP.exe", "Xshell.Exe", "readme.txt", "putty.exe.log" }) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    startPage();
+    QFileDialog* dialog = openXshellBrowse();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setDirectory(folder.path());
+    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_NE(list, nullptr);
+    QStringList shown;
+    ASSERT_TRUE(waitUntil([&]() {
+        shown.clear();
+        for (int i = 0; i < list->model()->rowCount(list->rootIndex()); ++i) {
+            shown << list->model()->index(i, 0, list->rootIndex()).data().toString();
+        }
+        return shown.size() >= 3;
+    }));
+    shown.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(shown, (QStringList { "PUTTY.EXE", "WinSCP.exe", "Xshell.Exe" }));
+    andWaitForStore([&]() { dialog->reject(); });
 }

@@ -4,11 +4,20 @@
 #include "theme/themedata.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QResource>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 // The generated style sheet: every value filled in, each where its rule wants it.
 TEST(ThemeTest, StyleSheetHoldsEveryValueInItsRule)
@@ -88,4 +97,91 @@ TEST(ThemeTest, BakedIconsMatchDrawnOnes)
     const QImage unknown = materialPixmap(QStringLiteral("no_such_icon"), 18, color, 1).toImage();
     EXPECT_EQ(unknown.size(), QSize(18, 18));
     EXPECT_EQ(coveredPixels(unknown), 0);
+}
+
+namespace {
+
+// The darkest pixel of a widget as drawn: its text, for the controls below.
+int darkestLightness(QWidget* widget)
+{
+    // Drawn over the page's surface, as on screen (a button has no background of its own).
+    QImage image(widget->size(), QImage::Format_RGB32);
+    image.fill(themeColors().surface);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            darkest = qMin(darkest, QColor(image.pixel(x, y)).lightness());
+        }
+    }
+    return darkest;
+}
+
+class AppliedSheet {
+public:
+    AppliedSheet()
+        : m_sheet(qApp->styleSheet())
+        , m_palette(qApp->palette())
+    {
+        qApp->setPalette(themePalette(themeColors()));
+        qApp->setStyleSheet(applicationStyleSheet(themeColors()));
+    }
+    ~AppliedSheet()
+    {
+        qApp->setStyleSheet(m_sheet);
+        qApp->setPalette(m_palette);
+    }
+
+private:
+    QString m_sheet;
+    QPalette m_palette;
+};
+
+} // namespace
+
+// Every kind of control the screens disable is drawn in the disabled colours: its text is much
+// lighter than when it is enabled.
+TEST(ThemeTest, DisabledControlsLookDisabled)
+{
+    AppliedSheet sheet;
+    const std::pair<const char*, std::function<QWidget*()>> kinds[] = {
+        { "text field", [] { return new QLineEdit(QStringLiteral("!@#$%^&*")); } },
+        { "button", [] { return new QPushButton(QStringLiteral("开始")); } },
+        { "emphasised button",
+            [] {
+                auto* b = new QPushButton(QStringLiteral("开始"));
+                b->setProperty("emphasis", true);
+                return b;
+            } },
+        { "check box", [] { return new QCheckBox(QStringLiteral("特殊符号")); } },
+        { "drop-down",
+            [] {
+                auto* box = new QComboBox;
+                box->addItem(QStringLiteral("正文"));
+                return box;
+            } },
+    };
+    for (const auto& [name, make] : kinds) {
+        std::unique_ptr<QWidget> enabled(make()), disabled(make());
+        disabled->setEnabled(false);
+        for (QWidget* w : { enabled.get(), disabled.get() }) {
+            w->resize(w->sizeHint());
+        }
+        const int on = darkestLightness(enabled.get());
+        const int off = darkestLightness(disabled.get());
+        EXPECT_GT(off - on, 60) << name << ": enabled " << on << ", disabled " << off;
+        EXPECT_GE(off, themeColors().disabledContent.lightness() - 10) << name;
+    }
+}
+
+// A check box beside an 18 px label has a box of 18 px.
+TEST(ThemeTest, CheckBoxOfLargeTextHasALargeBox)
+{
+    AppliedSheet sheet;
+    QCheckBox box(QStringLiteral("包含数字"));
+    box.setProperty("textSize", 18);
+    box.ensurePolished();
+    QStyleOptionButton option;
+    option.initFrom(&box);
+    EXPECT_EQ(box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box).size(), QSize(18, 18));
 }

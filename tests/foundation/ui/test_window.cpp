@@ -1,4 +1,5 @@
 #include "page/app.h"
+#include "page/homepage/netcardinfo.h"
 #include "page/layout/containers.h"
 #include "page/layout/dialogs.h"
 #include "page/layout/router.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStyle>
@@ -453,4 +455,23 @@ TEST_F(WindowTest, QuitEndsTheProgramsWork)
     EXPECT_EQ(shown, nullptr);
     EXPECT_EQ(config, nullptr);
     EXPECT_EQ(Registry::tryFind<ConfigController>(ConfigController::tag), nullptr);
+}
+
+// The notes card under the card panel is no wider than that panel, and both start at one edge.
+TEST_F(WindowTest, NotesCardAsWideAsTheCardPanel)
+{
+    window = std::make_unique<MainWindow>();
+    window->prepare();
+    auto* cards = window->findChild<NetCardinfoWindow*>();
+    auto* notes = window->findChild<QScrollArea*>(QStringLiteral("todoScroll"));
+    ASSERT_NE(cards, nullptr);
+    ASSERT_NE(notes, nullptr);
+    // Once the notes are read, the list is shown.
+    ASSERT_TRUE(waitUntil([&]() { return notes->isVisible(); }));
+    QCoreApplication::processEvents();
+    QWidget* card = notes->parentWidget();
+    const QRect panel(cards->mapTo(window.get(), QPoint(0, 0)), cards->size());
+    const QRect list(card->mapTo(window.get(), QPoint(0, 0)), card->size());
+    EXPECT_EQ(list.left(), panel.left());
+    EXPECT_EQ(list.width(), panel.width());
 }

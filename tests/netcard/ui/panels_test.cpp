@@ -8,6 +8,7 @@
 #include "page/layout/router.h"
 #include "page/route.h"
 #include "testutil.h"
+#include "theme/themedata.h"
 #include "tools/context.h"
 #include "tools/database/database.h"
 #include "tools/paths.h"
@@ -150,6 +151,40 @@ TEST_F(PanelTest, CardPanelShowsTheCardsAndTheChosenOnesDetails)
     EXPECT_EQ(field("gatewayField")->text(), "");
     EXPECT_EQ(field("nameField")->text(), "");
     EXPECT_EQ(reads, 2);
+}
+
+// Under the program's style sheet each entry's text reads on its background: on-surface text on the
+// light green and red, never the status colour that the closed selector shows. The chosen entry is
+// the list's current one.
+TEST_F(PanelTest, SelectorEntriesReadOnTheirColours)
+{
+    const QString sheet = qApp->styleSheet();
+    qApp->setStyleSheet(applicationStyleSheet(themeColors()));
+    controller->update({ QStringLiteral("ipinfo") });
+    QComboBox* box = selector();
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }));
+    EXPECT_EQ(list->currentIndex().row(), box->currentIndex());
+    // The entry that is not the current one shows its own background.
+    const QModelIndex other = list->model()->index(1, 0);
+    const QImage image = list->viewport()->grab(list->visualRect(other)).toImage();
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b))
+            < 60;
+    };
+    int statusColoured = 0, dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            statusColoured += near(pixel, cardOtherColor) || near(pixel, cardConnectedColor);
+            dark += QColor(pixel).lightness() < 80;
+        }
+    }
+    EXPECT_EQ(statusColoured, 0);
+    EXPECT_GT(dark, 20);
+    box->hidePopup();
+    qApp->setStyleSheet(sheet);
 }
 
 // The detail values become selectable when the pointer reaches them; the press that starts a selection
