@@ -1,0 +1,60 @@
+// Ping's output in both forms: whatever bytes arrive, and however they are cut, the reader gives the
+// same text, the Linux form hands out whole lines only, the line handler takes every piece, and the
+// statistics parser finds either numbers or "null".
+
+#include "common/fuzzsupport.h"
+#include "tools/ping.h"
+#include "tools/platform/pingform.h"
+
+#include <QByteArrayView>
+#include <QRegularExpression>
+#include <QString>
+
+namespace {
+
+bool isNumberOrNull(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral(R"(^(?:null|\d+)\z)"));
+    return number.match(text).hasMatch();
+}
+
+void check(Os os, QByteArrayView bytes, std::size_t cut)
+{
+    PingOutputReader whole(os);
+    const QString expected = whole.read(bytes) + whole.finish();
+
+    PingOutputReader pieces(os);
+    PingLineHandler handler;
+    QString text;
+    for (QByteArrayView piece : { bytes.first(qsizetype(cut)), bytes.sliced(qsizetype(cut)) }) {
+        const QString decoded = pieces.read(piece);
+        if (os == Os::Linux) {
+            FUZZ_ASSERT(decoded.isEmpty() || decoded.endsWith(QStringLiteral("\r\n")));
+        }
+        handler.handle(decoded, QStringLiteral("2026-01-01 09:00:00"));
+        text += decoded;
+    }
+    const QString rest = pieces.finish();
+    handler.handle(rest, QStringLiteral("2026-01-01 09:00:00"));
+    FUZZ_ASSERT(text + rest == expected);
+
+    const PingStatistics statistics = parsePingStatistics(expected);
+    FUZZ_ASSERT(isNumberOrNull(statistics.sent));
+    FUZZ_ASSERT(isNumberOrNull(statistics.received));
+    FUZZ_ASSERT(isNumberOrNull(statistics.average));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0) {
+        return 0;
+    }
+    // The first byte says where the output is cut in two.
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
+    const std::size_t cut = bytes.isEmpty() ? 0 : data[0] % std::size_t(bytes.size() + 1);
+    check(Os::Windows, bytes, cut);
+    check(Os::Linux, bytes, cut);
+    return 0;
+}
