@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdint>
 #include <cwctype>
 #include <locale.h>
 
@@ -133,6 +134,79 @@ std::vector<Matcher::Term> alternatives(const std::string& piece, bool matchCase
     return out;
 }
 
+// How large a regular expression grows once compiled, roughly: the C library writes out every repetition
+// of a counted or stacked repeat, so "a{200}{200}" or "a++++++++..." would take gigabytes. Each atom
+// counts one; a repeat multiplies what it repeats.
+bool compiledSizeAcceptable(std::string_view pattern)
+{
+    constexpr uint64_t limit = 20000;
+    struct Frame {
+        uint64_t total = 0;
+        uint64_t last = 0;
+    };
+    std::vector<Frame> frames(1);
+    auto atom = [&](uint64_t size) {
+        frames.back().last = size;
+        frames.back().total += size;
+    };
+    auto repeat = [&](uint64_t times) {
+        Frame& f = frames.back();
+        const uint64_t grown = std::min<uint64_t>(f.last * times, limit + 1);
+        f.total = std::min<uint64_t>(f.total + grown - f.last, limit + 1);
+        f.last = grown;
+    };
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '\\') {
+            ++i;
+            atom(1);
+        } else if (c == '[') {
+            // A bracket expression is one atom; a "]" first in it is one of its characters.
+            size_t end = i + 1;
+            if (end < pattern.size() && pattern[end] == '^') {
+                ++end;
+            }
+            if (end < pattern.size() && pattern[end] == ']') {
+                ++end;
+            }
+            end = pattern.find(']', end);
+            i = end == std::string_view::npos ? pattern.size() : end;
+            atom(1);
+        } else if (c == '(') {
+            frames.emplace_back();
+        } else if (c == ')' && frames.size() > 1) {
+            const uint64_t group = std::max<uint64_t>(frames.back().total, 1);
+            frames.pop_back();
+            atom(group);
+        } else if (c == '*' || c == '+' || c == '?') {
+            repeat(2);
+        } else if (c == '{') {
+            uint64_t largest = 0, number = 0;
+            size_t j = i + 1;
+            for (; j < pattern.size() && pattern[j] != '}'; ++j) {
+                if (pattern[j] >= '0' && pattern[j] <= '9') {
+                    number = std::min<uint64_t>(number * 10 + uint64_t(pattern[j] - '0'), limit + 1);
+                } else {
+                    number = 0;
+                }
+                largest = std::max(largest, number);
+            }
+            i = j;
+            repeat(largest + 1);
+        } else {
+            atom(1);
+        }
+        if (frames.back().total > limit || frames.back().last > limit) {
+            return false;
+        }
+    }
+    uint64_t total = 0;
+    for (const Frame& f : frames) {
+        total += f.total;
+    }
+    return total <= limit;
+}
+
 } // namespace
 
 void foldCaseInto(std::string_view text, std::string& out)
@@ -171,6 +245,9 @@ Matcher::Matcher(std::string_view search, MatchOptions options)
     if (options.regex) {
         if (search.empty()) {
             return;
+        }
+        if (search.size() > 4096 || !compiledSizeAcceptable(search)) {
+            throw BadPattern("regular expression too large");
         }
         m_regex = std::make_unique<regex_t>();
         int flags = REG_EXTENDED | REG_NOSUB | (options.matchCase ? 0 : REG_ICASE);
