@@ -1,9 +1,15 @@
 // The desktop search engine on 1,000,000 generated names: building the index, its memory beyond the
 // names' own bytes, and a query of two terms returning 100 results through the client's calls, against
-// plocate (its database built with updatedb over the same tree) in the same run.
+// plocate (its database built with updatedb over the same tree) in the same run; and the file search
+// page from the Enter in its field to its first results painted.
 //
 // The tree is made in a temporary folder and removed at the end; making it takes a while.
+#include "page/homepage/searchpage.h"
 #include "searchengine/everything.h"
+#include "searchengine/searchcontroller.h"
+#include "theme/themedata.h"
+#include "tools/paths.h"
+#include "tools/platform/clock.h"
 
 #include "index.h"
 #include "protocol.h"
@@ -11,8 +17,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLineEdit>
 #include <QString>
+
+#include <QCoro/QCoroSignal>
 
 #include <chrono>
 #include <cstdio>
@@ -46,20 +55,21 @@ std::string g_tree;
 std::string g_runtime;
 std::string g_database;
 
-const char* const words[] = { "report", "invoice", "budget", "photo", "scan", "letter", "notes", "draft", "summary",
-    "backup", "project", "design", "meeting", "contract", "offer", "manual", "guide", "slides", "table", "chart",
-    "image", "video", "music", "config", "setup", "install", "driver", "network", "server", "client", "router",
-    "switch", "firewall", "script", "build", "release", "archive", "export", "import", "list", "plan", "schedule",
-    "minutes", "agenda", "resume", "profile", "account", "order", "receipt", "ticket", "travel", "hotel", "flight",
-    "map", "route", "survey", "result", "data", "sample", "test", "log", "trace", "dump", "patch", "update",
-    "version", "license", "readme", "todo", "idea", "sketch", "logo", "icon", "banner", "poster", "flyer", "brochure",
-    "catalog", "price", "quote", "estimate", "payment", "salary", "tax", "insurance", "medical", "school", "course",
-    "lesson", "exam", "thesis", "paper", "article", "book", "chapter", "story", "poem", "recipe", "garden", "house",
-    "car", "bike", "family", "friends", "holiday", "party", "wedding", "birthday", "album", "cover", "track", "mix",
-    "demo", "final", "old", "new", "copy", "temp", "misc", "work", "home", "office", "team", "client", "vendor",
+const char* const words[] = { "report", "invoice", "budget", "photo", "scan", "letter", "notes", "draft",
+    "summary", "backup", "project", "design", "meeting", "contract", "offer", "manual", "guide", "slides",
+    "table", "chart", "image", "video", "music", "config", "setup", "install", "driver", "network", "server",
+    "client", "router", "switch", "firewall", "script", "build", "release", "archive", "export", "import",
+    "list", "plan", "schedule", "minutes", "agenda", "resume", "profile", "account", "order", "receipt",
+    "ticket", "travel", "hotel", "flight", "map", "route", "survey", "result", "data", "sample", "test",
+    "log", "trace", "dump", "patch", "update", "version", "license", "readme", "todo", "idea", "sketch",
+    "logo", "icon", "banner", "poster", "flyer", "brochure", "catalog", "price", "quote", "estimate",
+    "payment", "salary", "tax", "insurance", "medical", "school", "course", "lesson", "exam", "thesis",
+    "paper", "article", "book", "chapter", "story", "poem", "recipe", "garden", "house", "car", "bike",
+    "family", "friends", "holiday", "party", "wedding", "birthday", "album", "cover", "track", "mix", "demo",
+    "final", "old", "new", "copy", "temp", "misc", "work", "home", "office", "team", "client", "vendor",
     "partner", "market", "sales", "support", "service", "product", "feature", "issue", "bug", "fix" };
-const char* const extensions[] = { "txt", "pdf", "docx", "xlsx", "pptx", "jpg", "png", "mp4", "mp3", "zip", "log",
-    "csv", "md", "json", "xml", "html", "cpp", "h", "py", "sh" };
+const char* const extensions[] = { "txt", "pdf", "docx", "xlsx", "pptx", "jpg", "png", "mp4", "mp3", "zip",
+    "log", "csv", "md", "json", "xml", "html", "cpp", "h", "py", "sh" };
 
 void makeTree()
 {
@@ -185,17 +195,23 @@ void BM_IndexBuild(benchmark::State& state)
 {
     for (auto _ : state) {
         searchd::Index index({ g_tree });
-        while (index.scanSome(std::chrono::milliseconds(1000))) {
-        }
+        while (index.scanSome(std::chrono::milliseconds(1000))) { }
         state.counters["names"] = double(index.liveCount());
         state.counters["overhead_bytes_per_name"] = double(index.overheadBytes()) / double(index.liveCount());
         state.counters["name_bytes_per_name"] = double(index.nameBytes()) / double(index.liveCount());
     }
 }
 
-void BM_EngineTwoTerms(benchmark::State& state)
+Query queryFor(const std::string& search)
 {
-    const Query query = twoTerms();
+    Query query = twoTerms();
+    query.search = QString::fromStdString(search);
+    return query;
+}
+
+void BM_EngineQuery(benchmark::State& state, std::string search)
+{
+    const Query query = queryFor(search);
     size_t results = 0;
     for (auto _ : state) {
         // As the search page does: the library opened for each search.
@@ -207,19 +223,46 @@ void BM_EngineTwoTerms(benchmark::State& state)
     state.counters["results"] = double(results);
 }
 
-void BM_PlocateTwoTerms(benchmark::State& state)
+void BM_PlocateQuery(benchmark::State& state, std::string first, std::string second)
 {
     for (auto _ : state) {
-        run({ "plocate", "-d", g_database, "-i", "-b", "-l", "100", termA, termB });
+        run({ "plocate", "-d", g_database, "-i", "-b", "-l", "100", first, second });
     }
-    state.counters["results"] = 100;
+}
+
+// A clock whose sleeps never end: the page's own first search stays out of the measurement.
+class StillClock : public QObject, public Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    QCoro::Task<void> sleep(std::chrono::milliseconds) override { co_await qCoro(this, &QObject::destroyed); }
+};
+
+void BM_SearchPageFirstResults(benchmark::State& state)
+{
+    findPath(QStringLiteral(VARNEK_STAGE_DIR));
+    auto clock = std::make_shared<StillClock>();
+    SearchPage page(QStringLiteral("%1 %2").arg(QLatin1String(termA), QLatin1String(termB)), clock);
+    page.resize(1280, 720);
+    page.show();
+    QCoreApplication::processEvents();
+    auto* field = page.findChild<QLineEdit*>(QStringLiteral("searchField"));
+    auto* list = page.findChild<SearchResultList*>(QStringLiteral("searchResults"));
+    for (auto _ : state) {
+        Q_EMIT field->returnPressed();
+        list->viewport()->repaint();
+    }
+    state.counters["rows"] = list->rowCount();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    applyTheme(app);
     benchmark::Initialize(&argc, argv);
 
     auto started = std::chrono::steady_clock::now();
@@ -229,8 +272,8 @@ int main(int argc, char** argv)
 
     g_database = g_tree + ".plocate.db";
     started = std::chrono::steady_clock::now();
-    int updated = run({ "updatedb", "-U", g_tree, "-o", g_database, "-l", "no", "--prunepaths", "", "--prunefs", "",
-        "--prunenames", "" });
+    int updated = run({ "updatedb", "-U", g_tree, "-o", g_database, "-l", "no", "--prunepaths", "",
+        "--prunefs", "", "--prunenames", "" });
     std::printf("updatedb: exit %d, %.2f s\n", updated,
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 
@@ -247,15 +290,26 @@ int main(int argc, char** argv)
     }
     double ready = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     long rss = residentKiB(status.pid);
-    std::printf("engine: %llu names indexed %.2f s after the first search; index %.1f bytes a name beyond the "
-                "names' %.1f; engine resident %.1f bytes a name beyond the names\n",
+    std::printf(
+        "engine: %llu names indexed %.2f s after the first search; index %.1f bytes a name beyond the "
+        "names' %.1f; engine resident %.1f bytes a name beyond the names\n",
         static_cast<unsigned long long>(status.names), ready, double(status.overhead) / double(status.names),
         double(status.nameBytes) / double(status.names),
         (double(rss) * 1024.0 - double(status.nameBytes)) / double(status.names));
 
     benchmark::RegisterBenchmark("IndexBuild", BM_IndexBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark("EngineTwoTerms100", BM_EngineTwoTerms)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("PlocateTwoTerms100", BM_PlocateTwoTerms)->Unit(benchmark::kMicrosecond);
+    // Two terms that 100 names hold long before the end of the list, and two that few names hold, so
+    // that every name is looked at.
+    const std::string common = std::string(termA) + " " + termB;
+    benchmark::RegisterBenchmark("EngineTwoTerms100", BM_EngineQuery, common)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("PlocateTwoTerms100", BM_PlocateQuery, termA, termB)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("EngineTwoTermsRare", BM_EngineQuery, "invoice 2001_99.")
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("PlocateTwoTermsRare", BM_PlocateQuery, "invoice", "2001_99.")
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("SearchPageFirstResults", BM_SearchPageFirstResults)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

@@ -54,6 +54,8 @@ protected:
         writeFile(root + "/docs/sub/deep.txt");
         writeFile(root + "/Projects/readme.md");
         writeFile(root + "/Projects/REPORT.md");
+        writeFile(root + QStringLiteral("/年度报告.txt"));
+        writeFile(root + QStringLiteral("/Äpfel.txt"));
         timespec times[2] = { { 1709647629, 123456000 }, { 1709647629, 123456000 } };
         utimensat(AT_FDCWD, QFile::encodeName(root + "/Report.PDF").constData(), times, 0);
         s_engine = new Engine(root);
@@ -131,6 +133,9 @@ TEST_F(EngineTest, SearchSyntax)
         { ".*", false, false, false, false, {} },
         { "^re.*\\.md$", false, false, false, true, { "readme.md", "REPORT.md" } },
         { "^RE", true, false, false, true, { "REPORT.md" } },
+        { "报告", false, false, false, false, { "年度报告.txt" } },
+        { "äPFEL", false, false, false, false, { "Äpfel.txt" } },
+        { "äpfel", true, false, false, false, {} },
     };
     for (const Case& c : cases) {
         Query query = queryFor(QString::fromUtf8(c.search));
@@ -159,7 +164,7 @@ TEST_F(EngineTest, MaxOffsetAndOrder)
 {
     const QStringList all = names(search(queryFor(QString(), 1000)));
     // Every entry, the root folder included, in name order ignoring case.
-    ASSERT_EQ(all.size(), 13);
+    ASSERT_EQ(all.size(), 15);
     QStringList sorted = all;
     std::sort(sorted.begin(), sorted.end(),
         [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
