@@ -67,8 +67,9 @@ MyApp::MyApp()
 MyApp::~MyApp()
 {
     m_window.reset();
-    stopProgram();
+    // Nothing is left to show a message in; what comes now goes to the log.
     setErrorReporter({});
     setInfoReporter({});
     setResultReporter({});
+    stopProgram();
 }
