@@ -155,6 +155,8 @@ TEST(IputilsTranslation, LostRepliesNamesAndFailures)
         { "ping: bind: Cannot assign requested address", "PING：传输失败。常见故障。\r\n" },
         { "ping: Warning: source address might be selected on device other than: ", "" },
         { "something iputils says one day", "something iputils says one day\r\n" },
+        { "PING ::1(::1) from ::1 : 56 data bytes", "正在 Ping ::1 具有 56 字节的数据:\r\n" },
+        { "64 bytes from ::1: icmp_seq=1 ttl=64 time=0.058 ms", "来自 ::1 的回复: 时间<1ms\r\n" },
     };
     for (const Case& c : lines) {
         EXPECT_EQ(translated({ c.iputils }), c.windows) << c.iputils.toStdString();

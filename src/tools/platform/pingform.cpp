@@ -190,10 +190,11 @@ QString PingOutputReader::statisticsHeader() const
 
 QString PingOutputReader::translateLine(const QString& line)
 {
+    // IPv4: "PING name (address) 56(84) bytes of data.", IPv6: "PING name(address) 56 data bytes".
     static const QRegularExpression header(
-        QStringLiteral(R"(^PING (\S+) \(([^)]*)\).* (\d+)\(\d+\) bytes of data\.$)"));
+        QStringLiteral(R"(^PING (\S+?) ?\(([^)]*)\).* (\d+)(?:\(\d+\) bytes of data\.| data bytes)$)"));
     static const QRegularExpression reply(QStringLiteral(
-        R"(^(\d+) bytes from ([^:\s]+)(?: \([^)]*\))?: icmp_seq=\d+ ttl=(\d+)(?: time=([\d.]+) ms)?(.*)$)"));
+        R"(^(\d+) bytes from (\S+?)(?: \([^)]*\))?: icmp_seq=\d+ ttl=(\d+)(?: time=([\d.]+) ms)?(.*)$)"));
     static const QRegularExpression failure(
         QStringLiteral(R"(^From (\S+)(?: \([^)]*\))? icmp_seq=\d+ (.+)$)"));
     static const QRegularExpression noAnswer(QStringLiteral(R"(^no answer yet for icmp_seq=\d+$)"));
@@ -260,6 +261,10 @@ QString PingOutputReader::translateLine(const QString& line)
             const double ms = match.captured(4).toDouble();
             time = ms < 1 ? QStringLiteral(" 时间<1ms")
                           : QStringLiteral(" 时间=") + wholeMs(match.captured(4)) + QStringLiteral("ms");
+        }
+        if (match.captured(2).contains(u':')) {
+            // Windows shows neither the size nor the hop limit of an IPv6 reply.
+            return text + QStringLiteral("来自 %1 的回复:%2").arg(match.captured(2), time) + lineEnd;
         }
         return text
             + QStringLiteral("来自 %1 的回复: 字节=%2%3 TTL=%4")
