@@ -1,4 +1,5 @@
 #include "enginefixture.h"
+#include "testutil.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,6 +118,20 @@ TEST_F(EngineFault, KilledEngineIsStartedAgainByTheNextSearch)
     Results results = client->runQuery(query);
     ASSERT_EQ(results.items.size(), 1);
     EXPECT_EQ(results.items[0].filename, QStringLiteral("abc.txt"));
+}
+
+TEST_F(EngineFault, TerminatedEngineTakesItsSocketAlong)
+{
+    auto client = Everything::fromLibraryPath(QStringLiteral(VARNEK_EVERYTHING_LIB));
+    client->runQuery(anyQuery());
+    ASSERT_TRUE(engine.waitReady());
+    int fd = connectSocket(engine.socket());
+    ucred peer {};
+    socklen_t size = sizeof peer;
+    ASSERT_EQ(getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size), 0);
+    close(fd);
+    ASSERT_EQ(kill(peer.pid, SIGTERM), 0);
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(QString::fromStdString(engine.socket())); }));
 }
 
 TEST_F(EngineFault, SocketOfAnotherUserIsRefused)

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <numeric>
 
 #include <dirent.h>
-#include <malloc.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +37,11 @@ uint64_t prefixKey(std::string_view text)
 Index::Index(std::vector<std::string> roots)
 {
     for (std::string& path : roots) {
+        // A root given through a link (a home folder under a linked /home) is read where it lies.
+        if (char* real = realpath(path.c_str(), nullptr)) {
+            path = real;
+            std::free(real);
+        }
         while (path.size() > 1 && path.back() == '/') {
             path.pop_back();
         }

@@ -31,6 +31,14 @@ using namespace searchd;
 
 namespace {
 
+// Set by SIGTERM and SIGINT: the engine leaves at the next turn of its loop and takes its socket along.
+volatile sig_atomic_t g_stopRequested = 0;
+
+void requestStop(int)
+{
+    g_stopRequested = 1;
+}
+
 constexpr uint64_t filetimeEpochOffset = 116444736000000000ull; // 1601-01-01 to 1970-01-01, in 100 ns
 
 uint64_t filetimeOf(int64_t seconds, uint32_t nanoseconds)
@@ -169,11 +177,14 @@ public:
 
     int run()
     {
-        for (;;) {
+        while (!g_stopRequested) {
             bool busy = m_index.scanning();
             pollfd fds[2] = { { m_listener, POLLIN, 0 }, { m_index.inotifyFd(), POLLIN, 0 } };
             int n = poll(fds, m_index.inotifyFd() >= 0 ? 2 : 1, busy ? 0 : 1000);
-            if (n < 0 && errno != EINTR) {
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
                 return 1;
             }
             if (n > 0 && (fds[1].revents & POLLIN)) {
@@ -192,6 +203,7 @@ public:
                 return 0;
             }
         }
+        return 0;
     }
 
 private:
@@ -311,6 +323,11 @@ int listenOn(const std::string& path, ino_t& inode)
 int main()
 {
     std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction stop { };
+    stop.sa_handler = requestStop;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTERM, &stop, nullptr);
+    sigaction(SIGINT, &stop, nullptr);
     std::string path = socketPath();
     if (path.empty()) {
         std::fprintf(stderr, "varnek-searchd: no private runtime folder to put the socket in\n");
