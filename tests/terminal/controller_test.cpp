@@ -139,7 +139,7 @@ TEST_F(TerminalTest, SavedLoginKeepsOnlyTheCipherTextAndStartsWithThePlainPasswo
     EXPECT_TRUE(row["back2"].isNull());
     const QString cipher = row["password"].toString();
     EXPECT_FALSE(cipher.isEmpty());
-    EXPECT_FALSE(cipher.contains("VarnekTestSecret"));
+    EXPECT_FALSE(cipher.contains(testSecretMark));
     EXPECT_EQ(controller->termList, rows);
 
     controller->startFavourite(Context(), controller->termList[0]);
@@ -147,8 +147,8 @@ TEST_F(TerminalTest, SavedLoginKeepsOnlyTheCipherTextAndStartsWithThePlainPasswo
         started(1), Commands { puttySsh({ "-l", "root", "-pw", testSecret, "-P", "2323", "127.0.0.1" }) });
     EXPECT_TRUE(errors.isEmpty());
     // Nothing the program keeps holds the password in clear.
-    EXPECT_FALSE(controller->termList[0]["password"].toString().contains("VarnekTestSecret"));
-    EXPECT_FALSE(databaseBytes().contains("VarnekTestSecret"));
+    EXPECT_FALSE(controller->termList[0]["password"].toString().contains(testSecretMark));
+    EXPECT_FALSE(databaseBytes().contains(testSecretMark));
     // The form keeps its inputs and the list is read again after the save.
     EXPECT_EQ(controller->findProtocol(), "SSH");
 }
@@ -203,7 +203,7 @@ TEST_F(TerminalTest, EditKeepsAnUntouchedCipherTextAndEncryptsAnyChange)
     const QString emptied = storedRows()[0]["password"].toString();
     EXPECT_FALSE(emptied.isEmpty());
     EXPECT_EQ(golib->aesDecryptCBC(emptied), "");
-    EXPECT_FALSE(databaseBytes().contains("VarnekTestSecret"));
+    EXPECT_FALSE(databaseBytes().contains(testSecretMark));
 
     // A wrong port keeps the dialog's row as it was.
     for (const char* port : { "0", "65536" }) {
@@ -272,7 +272,7 @@ TEST_F(StartTest, PasswordThatDoesNotDecryptStartsNothingAndSaysSo)
     // Nothing was started: the first client to start is the one started now.
     EXPECT_EQ(startedAfterwards(stored), Commands { puttySsh({ "127.0.0.9" }) });
     for (const QString& error : errors) {
-        EXPECT_FALSE(error.contains("VarnekTestSecret"));
+        EXPECT_FALSE(error.contains(testSecretMark));
     }
 }
 

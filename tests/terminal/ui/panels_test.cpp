@@ -214,7 +214,7 @@ TEST_F(PanelTest, SavedLoginIsListedAndStartedByAClick)
         QUrl::fromPercentEncoding(clients[0][1].toUtf8()), "sftp://root:" + testSecret + "@127.0.0.1:22");
     // The list shows nothing of the password.
     for (const QLabel* label : host->findChildren<QLabel*>()) {
-        EXPECT_FALSE(label->text().contains("VarnekTestSecret"));
+        EXPECT_FALSE(label->text().contains(testSecretMark));
     }
 
     // "点击添加" makes an empty entry, which says its target is empty when started.
