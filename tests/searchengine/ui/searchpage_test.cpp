@@ -73,6 +73,12 @@ TEST(SearchValues, CommandGate)
 
 namespace {
 
+bool libraryMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("Everything64.dll");
+}
+
 // A working directory holding the engine's library and program, an engine pointed at a small tree.
 class SearchPageTest : public ::testing::Test {
 protected:
@@ -92,7 +98,8 @@ protected:
             QStringLiteral(VARNEK_EVERYTHING_LIB), s_work->filePath(QStringLiteral("Everything64.dll")));
         QFile::copy(QStringLiteral(VARNEK_SEARCHD), s_work->filePath(QStringLiteral("varnek-searchd")));
         s_engine = new Engine(root);
-        SearchController warmUp(s_work->filePath(QStringLiteral("Everything64.dll")));
+        // Through the build's own copy of the library, so that the working directory's is not opened yet.
+        SearchController warmUp(QStringLiteral(VARNEK_EVERYTHING_LIB));
         runTask(warmUp.searchrun(QString()));
         ASSERT_TRUE(s_engine->waitReady());
     }
@@ -161,10 +168,13 @@ TEST_F(SearchPageTest, OpeningTextIsSearchedTwoSecondsAfterSetUp)
     EXPECT_EQ(field->text(), QStringLiteral("abc"));
     EXPECT_EQ(field->cursorPosition(), 3);
     EXPECT_TRUE(field->hasFocus() || !QApplication::focusWindow());
+    // The library is opened by the first search, not before.
+    EXPECT_FALSE(libraryMapped());
     advance(std::chrono::milliseconds(1999));
     EXPECT_TRUE(controller()->resultRows.isEmpty());
     advance(std::chrono::milliseconds(1));
     ASSERT_EQ(names(), (QStringList { "abc1.txt", "ABC2.pdf", "xabc" }));
+    EXPECT_TRUE(libraryMapped());
     EXPECT_EQ(child<SearchResultList>(&page, "searchResults")->rowCount(), 3);
 
     const QVariantMap& file = controller()->resultRows[0];
