@@ -218,7 +218,6 @@ QLineEdit:disabled { color: {disabledContent}; background: {disabledContainer}; 
 QPushButton:disabled, QPushButton[emphasis="true"]:disabled { color: {disabledContent}; border: 1px solid {disabledOutline}; background: transparent; }
 QPushButton#filledButton:disabled, QPushButton#confirmOk:disabled, QPushButton#todoSave:disabled { color: {disabledContent}; background: {disabledOutline}; }
 QComboBox:disabled { color: {disabledContent}; background: {disabledContainer}; border: 1px solid {disabledOutline}; }
-QLabel:disabled, QCheckBox:disabled, QRadioButton:disabled, QToolButton:disabled { color: {disabledContent}; }
 )");
     auto n = [](const QColor& color) { return color.name(QColor::HexArgb); };
     const std::pair<const char*, QString> values[] = {
