@@ -1,6 +1,6 @@
+#include "hosttest.h"
 #include "page/config.h"
 #include "page/config/filefunc.h"
-#include "hosttest.h"
 #include "page/layout/router.h"
 #include "testutil.h"
 #include "tools/controllers/configcontroller.h"
