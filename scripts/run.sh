@@ -5,7 +5,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VARNEK_BUILD_DIR:-$root/build}/release
-workdir=${XDG_DATA_HOME:-$HOME/.local/share}/varnek
+# A relative XDG_* path is to be ignored, as the base directory specification says.
+xdg() { case "${1:-}" in /*) echo "$1" ;; *) echo "$2" ;; esac; }
+workdir=$(xdg "${XDG_DATA_HOME:-}" "$HOME/.local/share")/varnek
 
 "$root/scripts/install-deps.sh" run
 # Configured once (later builds re-run CMake by themselves when a CMakeLists.txt changes), or again
@@ -22,7 +24,7 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$build/stage/varnek"
 fi
 
-shot=${XDG_CACHE_HOME:-$HOME/.cache}/varnek/first-screen.png
+shot=$(xdg "${XDG_CACHE_HOME:-}" "$HOME/.cache")/varnek/first-screen.png
 echo "No display found: starting Varnek on a virtual screen (Xvfb, 1280x720)."
 exec xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" \
   "$root/scripts/virtual-screen.sh" "$build/stage/varnek" "$shot"
