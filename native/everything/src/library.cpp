@@ -6,10 +6,12 @@
 #include "protocol.h"
 #include "runtime.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -247,7 +249,8 @@ bool parseReply(std::string_view reply, State& s)
     if (!r.ok()) {
         return false;
     }
-    s.results.reserve(count);
+    // A count is only believed as far as the reply can hold that many results.
+    s.results.reserve(size_t(std::min<uint64_t>(count, reply.size() / 64)));
     for (uint64_t i = 0; i < count; ++i) {
         Result item;
         item.kind = Kind(r.u8());
@@ -407,9 +410,18 @@ EVT_BOOL Everything_QueryW(EVT_BOOL /*wait: answers always arrive before the cal
         return 0;
     }
     setSocketTimeouts(fd, 15000);
-    std::string reply;
-    bool ok = writeFully(fd, framed.data(), framed.size()) && readMessage(fd, reply, size_t(1) << 31)
-        && parseReply(reply, s);
+    bool ok = false;
+    try {
+        std::string reply;
+        ok = writeFully(fd, framed.data(), framed.size()) && readMessage(fd, reply, size_t(1) << 31)
+            && parseReply(reply, s);
+    } catch (const std::bad_alloc&) {
+        // No exception leaves a C function: a list too large for memory is the engine's memory error.
+        close(fd);
+        clearResults(s);
+        s.lastError = EVT_ERROR_MEMORY;
+        return 0;
+    }
     close(fd);
     if (!ok) {
         clearResults(s);
