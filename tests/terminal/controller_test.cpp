@@ -110,7 +110,7 @@ TEST_F(TerminalTest, FormChecksTargetAndPortBeforeStartingOrSaving)
     EXPECT_TRUE(storedRows().isEmpty());
 }
 
-TEST_F(TerminalTest, WithoutAProtocolStartHandsOnUnchosenAndSaveRefuses)
+TEST_F(TerminalTest, WithoutAProtocolStartFindsNoneAndSaveRefuses)
 {
     controller->setSelected("RDP", true);
     controller->setSelected("RDP", false);

@@ -99,7 +99,7 @@ protected:
     Terminal* page = nullptr;
 };
 
-TEST_F(PanelTest, TabHoldsTheFormTheSavedLoginsAndTheLogo)
+TEST_F(PanelTest, TabHoldsFormSerialPanelSavedLoginsAndLogo)
 {
     // One below the other: the form, the serial panel, the saved logins; the logo in the other column.
     const QWidget* panels[] = { page->findChild<TerminalWindow*>(), page->findChild<SeriallWindow*>(),
