@@ -155,6 +155,10 @@ TEST(IputilsTranslation, LostRepliesNamesAndFailures)
         { "ping: bind: Cannot assign requested address", "PING：传输失败。常见故障。\r\n" },
         { "ping: Warning: source address might be selected on device other than: ", "" },
         { "something iputils says one day", "something iputils says one day\r\n" },
+        // Times past any integer, and leading zeros, as digits.
+        { "rtt min/avg/max/mdev = 0.425/123456789012345678901234.5/007.2/0.1 ms",
+            "往返行程的估计时间(以毫秒为单位):\r\n    最短 = 0ms，最长 = 7ms，平均 = "
+            "123456789012345678901234ms\r\n" },
         { "PING ::1(::1) from ::1 : 56 data bytes", "正在 Ping ::1 具有 56 字节的数据:\r\n" },
         { "64 bytes from ::1: icmp_seq=1 ttl=64 time=0.058 ms", "来自 ::1 的回复: 时间<1ms\r\n" },
     };

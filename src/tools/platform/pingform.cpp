@@ -2,17 +2,23 @@
 
 #include <QRegularExpression>
 
-#include <cmath>
-
 namespace {
 
 const QString lineEnd = QStringLiteral("\r\n");
 
-// Windows counts whole milliseconds, so a fraction is dropped.
+// Windows counts whole milliseconds, so a fraction is dropped. Done on the digits, which may be more
+// than any integer holds.
 QString wholeMs(const QString& ms)
 {
-    return QString::number(qint64(std::floor(ms.toDouble())));
+    QStringView whole = QStringView(ms).left(ms.indexOf(u'.') < 0 ? ms.size() : ms.indexOf(u'.'));
+    while (whole.size() > 1 && whole.front() == u'0') {
+        whole = whole.sliced(1);
+    }
+    return whole.isEmpty() ? QStringLiteral("0") : whole.toString();
 }
+
+// iputils tells of lost replies as they happen; only the last few can be left for the statistics.
+constexpr qint64 maxUntoldTimeouts = 100;
 
 // "From <address> icmp_seq=<n> <reason>": the reasons Windows names, in its words.
 QString windowsReason(const QString& reason)
@@ -194,12 +200,13 @@ QString PingOutputReader::translateLine(const QString& line)
     static const QRegularExpression header(
         QStringLiteral(R"(^PING (\S+?) ?\(([^)]*)\).* (\d+)(?:\(\d+\) bytes of data\.| data bytes)$)"));
     static const QRegularExpression reply(QStringLiteral(
-        R"(^(\d+) bytes from (\S+?)(?: \([^)]*\))?: icmp_seq=\d+ ttl=(\d+)(?: time=([\d.]+) ms)?(.*)$)"));
+        R"(^(\d{1,9}) bytes from (\S+?)(?: \([^)]*\))?: icmp_seq=\d+ ttl=(\d+)(?: time=([\d.]+) ms)?(.*)$)"));
     static const QRegularExpression failure(
         QStringLiteral(R"(^From (\S+)(?: \([^)]*\))? icmp_seq=\d+ (.+)$)"));
     static const QRegularExpression noAnswer(QStringLiteral(R"(^no answer yet for icmp_seq=\d+$)"));
     static const QRegularExpression statistics(QStringLiteral(R"(^--- (.*) ping statistics ---$)"));
-    static const QRegularExpression counts(QStringLiteral(R"(^(\d+) packets transmitted, (\d+) received)"));
+    static const QRegularExpression counts(
+        QStringLiteral(R"(^(\d{1,12}) packets transmitted, (\d{1,12}) received)"));
     static const QRegularExpression times(
         QStringLiteral(R"(^(?:rtt|round-trip) min/avg/max/\w+ = ([\d.]+)/([\d.]+)/([\d.]+)/)"));
     static const QRegularExpression unknownHost(QStringLiteral(
@@ -214,7 +221,8 @@ QString PingOutputReader::translateLine(const QString& line)
             const qint64 sent = match.captured(1).toLongLong();
             const qint64 received = match.captured(2).toLongLong();
             // Windows shows a line for every request; iputils says nothing of the last ones lost.
-            for (qint64 i = m_answered + m_timeoutsShown; i < sent; ++i) {
+            const qint64 untold = qMin(sent - m_answered - m_timeoutsShown, maxUntoldTimeouts);
+            for (qint64 i = 0; i < untold; ++i) {
                 text += QStringLiteral("请求超时。") + lineEnd;
             }
             const qint64 lost = qMax<qint64>(0, sent - received);

@@ -74,8 +74,8 @@ private:
     QString m_address; // the target's IPv4 address, from the first line
     bool m_blankHeld = false; // a blank line that may open the statistics
     bool m_statisticsHeld = false; // "--- ... ping statistics ---", waiting for the counts
-    int m_answered = 0;
-    int m_timeoutsShown = 0;
+    qint64 m_answered = 0;
+    qint64 m_timeoutsShown = 0;
 };
 
 // What a ping transcript in the Windows form says about its target; "null" for what it does not hold.
