@@ -176,9 +176,6 @@ TEST_F(PingTest, ExitCodesThatEndTheRunAndOnesThatDoNot)
 
     fakes.setExitCode("ping", 5);
     fakes.setSetting("ping", "REPLIES", "1");
-    QList<QStringList> updates;
-    QObject::connect(
-        controller, &Controller::updated, controller, [&](const QStringList& ids) { updates << ids; });
     ASSERT_TRUE(startPing("127.0.0.1", "1"));
     ASSERT_TRUE(waitUntil([&] { return controller->outputText.contains("统计信息"); }));
     // Once the program has ended and its end has been handled, the tool is still running.
