@@ -155,6 +155,8 @@ TEST(IputilsTranslation, LostRepliesNamesAndFailures)
         { "ping: bind: Cannot assign requested address", "PING：传输失败。常见故障。\r\n" },
         { "ping: Warning: source address might be selected on device other than: ", "" },
         { "something iputils says one day", "something iputils says one day\r\n" },
+        // What stands in the output is never taken for a place of the line's own text.
+        { "64 bytes from %3: icmp_seq=1 ttl=64 time=0.1 ms", "来自 %3 的回复: 字节=56 时间<1ms TTL=64\r\n" },
         // Times past any integer, and leading zeros, as digits.
         { "rtt min/avg/max/mdev = 0.425/123456789012345678901234.5/007.2/0.1 ms",
             "往返行程的估计时间(以毫秒为单位):\r\n    最短 = 0ms，最长 = 7ms，平均 = "

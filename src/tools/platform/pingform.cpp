@@ -276,9 +276,7 @@ QString PingOutputReader::translateLine(const QString& line)
         }
         return text
             + QStringLiteral("来自 %1 的回复: 字节=%2%3 TTL=%4")
-                  .arg(match.captured(2))
-                  .arg(bytes)
-                  .arg(time, match.captured(3))
+                  .arg(match.captured(2), QString::number(bytes), time, match.captured(3))
             + lineEnd;
     }
     if (QRegularExpressionMatch match = failure.match(line); match.hasMatch()) {
