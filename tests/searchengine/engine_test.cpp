@@ -174,6 +174,9 @@ TEST_F(EngineTest, MaxOffsetAndOrder)
     page.offset = 2;
     EXPECT_EQ(names(search(page)), all.mid(2, 3));
     EXPECT_EQ(s_client->numResults(), 3u);
+    // The totals count every match, not only those in the list.
+    EXPECT_EQ(s_client->totResults(), 15u);
+    EXPECT_EQ(s_client->totFolderResults(), 4u); // the root, docs, sub and Projects
 
     page.sort = EverythingSort::nameDescending;
     QStringList reversed = all;

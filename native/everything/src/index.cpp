@@ -603,6 +603,18 @@ std::vector<uint32_t> Index::query(
             out.push_back(id);
         }
     }
+    // The rest is only counted, for the totals.
+    for (uint32_t id : { base, extra }) {
+        if (id != none) {
+            (kind(id) == Kind::file ? totals.files : totals.folders) += 1;
+        }
+    }
+    for (uint32_t id = nextBase(); id != none; id = nextBase()) {
+        (kind(id) == Kind::file ? totals.files : totals.folders) += 1;
+    }
+    for (uint32_t id = nextExtra(); id != none; id = nextExtra()) {
+        (kind(id) == Kind::file ? totals.files : totals.folders) += 1;
+    }
     if (descending) {
         std::reverse(out.begin(), out.end());
         size_t skip = std::min<size_t>(offset, out.size());

@@ -44,8 +44,7 @@ public:
         uint32_t folders = 0;
     };
     // Ids of the matching live entries in name order (descending reverses it), offset skipped, at most
-    // max. totals counts the matches seen; a scan that stops once max results are found sees fewer
-    // than all.
+    // max; totals counts every match.
     std::vector<uint32_t> query(
         const Matcher& matcher, uint32_t max, uint32_t offset, bool descending, Totals& totals);
 
