@@ -328,7 +328,10 @@ QWidget* SearchPage::buildTopBar()
     m_slider->setPageStep(int(sliderStep * 10));
     m_slider->setTickInterval(int(sliderStep * 10));
     m_slider->setTickPosition(QSlider::TicksBelow);
-    m_slider->setFixedWidth(300);
+    // Narrower in a narrow window, so that the bar still fits.
+    m_slider->setMinimumWidth(120);
+    m_slider->setMaximumWidth(300);
+    m_slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_slider, &QSlider::valueChanged, this, [this](int tenths) {
         m_controller->setMaxCount(searchSliderValue(searchSliderStop(tenths / 10.0)));
     });
