@@ -3,8 +3,9 @@
 # run.sh) or for everything: building, testing and benchmarking (`install-deps.sh all`, the default).
 set -euo pipefail
 
-# Building and running the program (xdg-open hands web addresses to the browser), with a virtual
-# screen and a screenshot tool for machines without a display.
+# Building and running the program (xdg-open hands web addresses to the browser; ping and traceroute
+# serve the quick test panel), with a virtual screen and a screenshot tool for machines without a
+# display.
 run_packages=(
   cmake
   ninja-build
@@ -20,6 +21,7 @@ run_packages=(
   libserialport-dev
   libssl-dev
   iputils-ping
+  traceroute
   fonts-noto-cjk
   fonts-material-design-icons-iconfont
   xdg-utils

@@ -2,18 +2,23 @@
 
 #include "page/homepage/ipset.h"
 #include "page/homepage/netcardinfo.h"
+#include "page/homepage/nettest.h"
 #include "page/homepage/todolist.h"
 #include "page/layout/containers.h"
 
 #include <QHBoxLayout>
 
-// Quick start: the cards and the notes on the left, the IP form on the right.
+// Quick start: the cards and the notes on the left; on the right the IP form, then the quick test
+// panel and the quick-launch list side by side.
 HomePage::HomePage(QWidget* parent)
     : QWidget(parent)
 {
     const Columns columns = twoScrollColumns(this);
     // The right column first: its IP panel brings the card controller into being.
     columns.right->addPanel(new IpSetWindow(columns.right->content()));
+    // The quick-launch list (QstartWindow) takes its place in this row after the test panel.
+    const QList<QWidget*> testRow { new NetTestWindow(columns.right->content()) };
+    columns.right->addPanel(new ScrollRow(testRow, {}, Qt::AlignLeft, columns.right->content()));
     columns.left->addPanel(new NetCardinfoWindow(columns.left->content()));
     columns.left->addPanel(new TodoListWindow(columns.left->content()));
 }

@@ -186,6 +186,7 @@ QMenu { background: {surface}; border: 1px solid {outlineVariant}; }
 QMenu::item:selected { background: {primaryContainer}; }
 #dialogFrame, #dialogTextBox { background: {surfaceVariant}; border-radius: 4px; }
 #dialogText { color: {onSurfaceVariant}; font-size: 20px; }
+#commandText { color: {onSurfaceVariant}; font-size: 18px; }
 QTabBar#tabStrip { background: transparent; }
 QTabBar#tabStrip::tab { color: {onPrimary}; background: transparent; font-size: {tabTextSize}px; padding: 6px 18px 6px 18px; margin-bottom: 5px; border: none; border-bottom: 3px solid transparent; }
 QTabBar#tabStrip::tab:selected { border-bottom: 3px solid {onPrimary}; }

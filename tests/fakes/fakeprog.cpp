@@ -235,6 +235,44 @@ void sleepMs(int ms)
     }
 }
 
+// A break in standard output (SPLIT_AT): the bytes before it are flushed, then the program waits until
+// the resume file exists before it writes the rest, so the reader sees the two parts in two reads.
+struct OutputBreak {
+    long at = -1;
+    std::string resumeFile;
+    long written = 0;
+};
+OutputBreak outputBreak;
+
+void waitForFile(const std::string& path)
+{
+    for (int i = 0; i < 1000; ++i) {
+        if (std::ifstream(path)) {
+            return;
+        }
+        sleepMs(10);
+    }
+}
+
+void writeBytes(std::FILE* stream, const char* data, size_t size)
+{
+    OutputBreak& cut = outputBreak;
+    if (stream == stdout && cut.at >= cut.written && cut.at < cut.written + long(size)) {
+        const size_t first = size_t(cut.at - cut.written);
+        std::fwrite(data, 1, first, stream);
+        std::fflush(stream);
+        waitForFile(cut.resumeFile);
+        cut.at = -1;
+        data += first;
+        size -= first;
+        cut.written += long(first);
+    }
+    std::fwrite(data, 1, size, stream);
+    if (stream == stdout) {
+        cut.written += long(size);
+    }
+}
+
 // Writes text line by line, each line flushed on its own after the line delay, as a console program
 // writes while it works.
 void writeOut(std::FILE* stream, const std::string& text, int delayMs)
@@ -244,7 +282,7 @@ void writeOut(std::FILE* stream, const std::string& text, int delayMs)
         size_t end = text.find('\n', start);
         end = end == std::string::npos ? text.size() : end + 1;
         sleepMs(delayMs);
-        std::fwrite(text.data() + start, 1, end - start, stream);
+        writeBytes(stream, text.data() + start, end - start);
         std::fflush(stream);
         start = end;
     }
@@ -407,6 +445,10 @@ int main(int argc, char** argv)
     settings.call = record(program, args);
 
     const int delayMs = settings.number("DELAY_MS", 0);
+    if (const auto resume = settings.get("RESUME_FILE")) {
+        outputBreak.at = settings.number("SPLIT_AT", -1);
+        outputBreak.resumeFile = *resume;
+    }
     if (const auto err = readFile(settings.get("STDERR_FILE"))) {
         writeOut(stderr, *err, 0);
     }
