@@ -6,12 +6,11 @@
 #include "tools/shell/process.h"
 #include "tools/tasks.h"
 
-#include <QCoro/QCoroSignal>
-
 #include <QTcpSocket>
 
 #include <algorithm>
 #include <chrono>
+#include <coroutine>
 #include <cstdio>
 
 using namespace std::chrono_literals;
@@ -31,6 +30,41 @@ void printLine(const QString& line)
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
+
+bool isSettled(const QAbstractSocket* socket)
+{
+    const QAbstractSocket::SocketState state = socket->state();
+    return state == QAbstractSocket::ConnectedState || state == QAbstractSocket::UnconnectedState;
+}
+
+// Waits until a connecting socket is connected or has given up, and yields the moment it did. The
+// caller resumes from the event loop, never from inside the socket's own signal, so it may destroy the
+// socket at once.
+struct SocketSettled {
+    QAbstractSocket* socket;
+    std::chrono::steady_clock::time_point at {};
+
+    bool await_ready()
+    {
+        at = std::chrono::steady_clock::now();
+        return isSettled(socket);
+    }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(socket, &QAbstractSocket::stateChanged, socket,
+            [this, waiting, connection](QAbstractSocket::SocketState) {
+                if (!isSettled(socket)) {
+                    return;
+                }
+                at = std::chrono::steady_clock::now();
+                QObject::disconnect(*connection);
+                QMetaObject::invokeMethod(
+                    socket, [waiting]() { waiting.resume(); }, Qt::QueuedConnection);
+            });
+    }
+    std::chrono::steady_clock::time_point await_resume() const { return at; }
+};
 
 } // namespace
 
@@ -128,17 +162,12 @@ QCoro::Task<std::optional<qint64>> tcpProbe(QString host, quint16 port)
     QTcpSocket socket;
     const auto started = std::chrono::steady_clock::now();
     socket.connectToHost(host, port);
-    // Lookup and connection run until the socket is connected or has given up.
-    while (socket.state() != QAbstractSocket::ConnectedState
-        && socket.state() != QAbstractSocket::UnconnectedState) {
-        co_await qCoro(&socket, &QAbstractSocket::stateChanged);
-    }
-    const auto ended = std::chrono::steady_clock::now();
+    const std::chrono::steady_clock::time_point settled = co_await SocketSettled { &socket };
     if (socket.state() != QAbstractSocket::ConnectedState) {
         co_return std::nullopt;
     }
     socket.abort();
-    co_return std::chrono::duration_cast<std::chrono::milliseconds>(ended - started).count();
+    co_return std::chrono::duration_cast<std::chrono::milliseconds>(settled - started).count();
 }
 
 std::optional<quint16> probePort(const QString& text)
