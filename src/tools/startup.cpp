@@ -6,6 +6,7 @@
 #include "tools/controllers/terminalcontroller.h"
 #include "tools/controllers/toolscontroller.h"
 #include "tools/database/database.h"
+#include "tools/nettestwindows.h"
 #include "tools/paths.h"
 #include "tools/registry.h"
 #include "tools/tasks.h"
@@ -18,6 +19,7 @@ void registerControllers()
     Registry::put<IpDataController>(IpDataController::tag);
     Registry::put<NetworktestController>(NetworktestController::tag);
     Registry::put<TerminalController>(TerminalController::tag);
+    Registry::put<TestDataControl>(TestDataControl::tag);
     Registry::put<ToolsController>(ToolsController::tag);
 }
 

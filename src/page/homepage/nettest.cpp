@@ -1,6 +1,6 @@
 #include "page/homepage/nettest.h"
 
-#include "page/binding.h"
+#include "page/layout/binding.h"
 #include "page/layout/containers.h"
 #include "page/layout/dialogs.h"
 #include "page/terminalpage/inputfilter.h"
