@@ -115,29 +115,25 @@ NetTestWindow::NetTestWindow(QWidget* parent)
 {
     QVBoxLayout* layout = titledPanel(this, QStringLiteral("快速检测&登录"), 6);
     auto* card = new QWidget(this);
-    auto* body = outlinedCard<QVBoxLayout>(card, QMargins(12, 10, 12, 10), 8);
+    auto* body = outlinedCard<QVBoxLayout>(card, QMargins(12, 8, 12, 8), 6);
     layout->addWidget(card, 0, Qt::AlignLeft);
 
-    auto* targetRow = new QHBoxLayout;
-    targetRow->setSpacing(6);
-    m_target = input(card, "quickTarget", QStringLiteral("ip地址或域名"), 190);
-    m_port = input(card, "quickPort", QStringLiteral("端口"), 64);
+    // The four inputs on one line, so that the panel fits under the IP form on the first screen.
+    auto* inputs = new QHBoxLayout;
+    inputs->setSpacing(6);
+    m_target = input(card, "quickTarget", QStringLiteral("ip地址或域名"), 150);
+    m_port = input(card, "quickPort", QStringLiteral("端口"), 56);
     m_port->setValidator(new CharacterFilter(&CharacterFilter::digit, 5, m_port));
-    targetRow->addWidget(m_target);
-    targetRow->addWidget(new QLabel(QStringLiteral(":"), card));
-    targetRow->addWidget(m_port);
-    targetRow->addStretch();
-    body->addLayout(targetRow);
-
-    auto* loginRow = new QHBoxLayout;
-    loginRow->setSpacing(6);
-    m_user = input(card, "quickUser", QStringLiteral("用户名"), 130);
-    m_password = input(card, "quickPassword", QStringLiteral("密码"), 130);
+    m_user = input(card, "quickUser", QStringLiteral("用户名"), 100);
+    m_password = input(card, "quickPassword", QStringLiteral("密码"), 100);
     m_password->setEchoMode(QLineEdit::Password);
-    loginRow->addWidget(m_user);
-    loginRow->addWidget(m_password);
-    loginRow->addStretch();
-    body->addLayout(loginRow);
+    inputs->addWidget(m_target);
+    inputs->addWidget(new QLabel(QStringLiteral(":"), card));
+    inputs->addWidget(m_port);
+    inputs->addWidget(m_user);
+    inputs->addWidget(m_password);
+    inputs->addStretch();
+    body->addLayout(inputs);
 
     const QList<QList<ButtonSpec>> rows {
         { { QuickButton::Ping, "quickPing", QStringLiteral("ping检测") },
