@@ -1,0 +1,579 @@
+#include "tools/networkscanner.h"
+
+#include "tools/controllers/networktestcontroller.h"
+#include "tools/golib/golibloader.h"
+#include "tools/ipcheck.h"
+#include "tools/ping.h"
+#include "tools/shell/process.h"
+#include "tools/tasks.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QSet>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <QCoro/QCoroSignal>
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QStringList withoutRepeats(const QStringList& items)
+{
+    QStringList kept;
+    QSet<QString> seen;
+    for (const QString& item : items) {
+        if (!seen.contains(item)) {
+            seen.insert(item);
+            kept.append(item);
+        }
+    }
+    return kept;
+}
+
+// A port as typed: digits only, 0 to 65535.
+std::optional<int> portNumber(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 5
+        || !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        return std::nullopt;
+    }
+    const int number = text.toInt();
+    if (number > 65535) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+const QString portRefusal = QStringLiteral("端口填写错误,请检查: ");
+const QString rangeRefusal = QStringLiteral("端口范围填写错误,请检查: ");
+
+} // namespace
+
+QStringList cleanIpTable(const QString& table)
+{
+    QString text = table;
+    text.remove(u'[').remove(u']').remove(u' ');
+    return withoutRepeats(text.split(u',', Qt::SkipEmptyParts));
+}
+
+QStringList ipListMake(const QString& start, const QString& end)
+{
+    return cleanIpTable(GolibLoader::instance().makeIpTable(start, end));
+}
+
+PortList parsePortList(const QString& text)
+{
+    PortList list;
+    QStringList ports;
+    for (const QString& item : text.split(u',')) {
+        if (!item.contains(u'-')) {
+            // The port is later read as a number: an item that is none would probe port 0 instead.
+            if (portNumber(item)) {
+                ports.append(item);
+            } else {
+                list.refusals.append(portRefusal + item);
+            }
+            continue;
+        }
+        const QStringList ends = item.split(u'-');
+        const std::optional<int> first = portNumber(ends.value(0));
+        const std::optional<int> last = portNumber(ends.value(1));
+        if (ends.size() != 2 || !first || !last) {
+            list.refusals.append(portRefusal + item);
+            continue;
+        }
+        if (*last < *first) {
+            list.refusals.append(rangeRefusal + item);
+            continue;
+        }
+        for (int port = *first; port <= *last; ++port) {
+            ports.append(QString::number(port));
+        }
+    }
+    list.ports = withoutRepeats(ports);
+    return list;
+}
+
+QStringList portListMake(const Context& context, const QString& text)
+{
+    PortList list = parsePortList(text);
+    for (const QString& refusal : list.refusals) {
+        reportError(context, refusal);
+    }
+    return list.ports;
+}
+
+QString pingProbeReport(const QString& timestamp, const PingStatistics& statistics)
+{
+    return timestamp + QStringLiteral(" 发现地址: ") + QStringLiteral(" ") + statistics.ip
+        + QStringLiteral(" 发送：") + statistics.sent + QStringLiteral(" 回复：") + statistics.received
+        + QStringLiteral(" ") + QStringLiteral(" 平均延时:") + statistics.average + QStringLiteral("ms");
+}
+
+QString tcpProbeReport(const QString& address, const QString& port, qint64 milliseconds)
+{
+    return address + QStringLiteral("  地址上的  ") + port + QStringLiteral("  端口开放.延时:")
+        + QString::number(milliseconds) + QStringLiteral("ms");
+}
+
+std::optional<QString> pingProbeResult(int windowsExitCode, const QString& output, const QString& timestamp)
+{
+    // The whole output is read at once, so statistics cut between two reads are still found.
+    if (windowsExitCode == 1 || !output.contains(QStringLiteral("最短"))) {
+        return std::nullopt;
+    }
+    return pingProbeReport(timestamp, parsePingStatistics(output));
+}
+
+qint64 scanSecondsLeft(qint64 started, qint64 total, int rate)
+{
+    const qint64 left = std::max<qint64>(0, total - started);
+    const qint64 perBurst = std::max(1, rate);
+    return (left + perBurst - 1) / perBurst + 2;
+}
+
+// --- ScanRun ---------------------------------------------------------------------------------------
+
+ScanRun::ScanRun(ScanOrder order, std::shared_ptr<Clock> clock, Os pingOs, QObject* parent)
+    : QObject(parent)
+    , m_order(std::move(order))
+    , m_clock(std::move(clock))
+    , m_pingOs(pingOs)
+{
+    m_order.rate = std::max(1, m_order.rate);
+    const bool ports = m_order.method == QStringLiteral("portscan");
+    m_total = qint64(m_order.addresses.size()) * (ports ? m_order.ports.size() : 1);
+    m_starter = [ports](ScanRun& run, const QString& address, const QString& port) {
+        if (ports) {
+            run.startTcpProbe(address, port);
+        } else {
+            run.startPingProbe(address);
+        }
+    };
+}
+
+ScanRun::~ScanRun() = default;
+
+void ScanRun::startNext()
+{
+    // Probe n is address n / ports, port n % ports: nothing is built ahead of its turn.
+    const bool ports = m_order.method == QStringLiteral("portscan");
+    const qint64 perAddress = ports ? m_order.ports.size() : 1;
+    const qint64 n = m_started++;
+    const QString& address = m_order.addresses.at(qsizetype(n / perAddress));
+    const QString port = ports ? m_order.ports.at(qsizetype(n % perAddress)) : QString();
+    m_starter(*this, address, port);
+}
+
+QCoro::Task<void> ScanRun::run()
+{
+    QPointer<ScanRun> self(this);
+    // Kept here: the run may be gone when a sleep ends.
+    const std::shared_ptr<Clock> clock = m_clock;
+    Q_EMIT report(scanStartedText);
+    while (m_started < m_total) {
+        const qint64 burstEnd = std::min(m_total, m_started + m_order.rate);
+        while (m_started < burstEnd) {
+            startNext();
+        }
+        Q_EMIT progress(m_started, m_total);
+        if (m_started < m_total) {
+            co_await clock->sleep(1s);
+            if (!self) {
+                co_return;
+            }
+        }
+    }
+    co_await clock->sleep(2s);
+    if (!self) {
+        co_return;
+    }
+    Q_EMIT report(scanDoneText);
+    m_throttleDone = true;
+    if (m_inFlight == 0) {
+        Q_EMIT finished();
+    }
+}
+
+void ScanRun::probeEnded()
+{
+    --m_inFlight;
+    if (m_inFlight == 0 && m_throttleDone) {
+        Q_EMIT finished();
+    }
+}
+
+void ScanRun::startPingProbe(const QString& address)
+{
+    Command command = pingProbeCommand(address, m_pingOs);
+    if (!m_pingPath) {
+        // Looked up once for the whole scan, not for each of its hundreds of probes.
+        m_pingPath = command.resolve() ? command.path : QString();
+    }
+    if (m_pingPath->isEmpty()) {
+        if (!m_pingFailureReported) {
+            m_pingFailureReported = true;
+            Q_EMIT report(QStringLiteral("启动程序出错,error:program not found"));
+        }
+        return;
+    }
+    command.path = *m_pingPath;
+
+    probeStarted();
+    auto* process = new Process(std::move(command), this);
+    auto reader = std::make_shared<PingOutputReader>(m_pingOs);
+    auto output = std::make_shared<QString>();
+    connect(process, &Process::standardOutput, this,
+        [reader, output](const QByteArray& chunk) { *output += reader->read(chunk); });
+    connect(process, &Process::finished, this, [this, process, reader, output](int exitCode) {
+        *output += reader->finish();
+        if (const auto line
+            = pingProbeResult(pingExitCode(exitCode, m_pingOs), *output, timestampText(m_clock->now()))) {
+            Q_EMIT report(*line);
+        }
+        process->deleteLater();
+        probeEnded();
+    });
+    connect(process, &Process::stateChanged, this, [this, process](Process::State state) {
+        if (state == Process::State::FailedToStart) {
+            if (!m_pingFailureReported) {
+                m_pingFailureReported = true;
+                Q_EMIT report(QStringLiteral("启动程序出错,error:") + process->errorString());
+            }
+            process->deleteLater();
+            probeEnded();
+        }
+    });
+    // The start is followed through the signals above; its task ends on its own.
+    startDetached(process->start(), "ping probe");
+}
+
+void ScanRun::startTcpProbe(const QString& address, const QString& port)
+{
+    probeStarted();
+    auto* socket = new QTcpSocket(this);
+    QElapsedTimer timer;
+    timer.start();
+    const auto done = [this, socket] {
+        // Whatever the socket signals next belongs to no probe.
+        socket->disconnect(this);
+        socket->deleteLater();
+        probeEnded();
+    };
+    connect(socket, &QTcpSocket::connected, this, [this, socket, timer, address, port, done] {
+        const qint64 milliseconds = timer.elapsed();
+        // Closed at once: only whether it connects is asked.
+        socket->abort();
+        Q_EMIT report(tcpProbeReport(address, port, milliseconds));
+        done();
+    });
+    connect(socket, &QTcpSocket::errorOccurred, this, [done] { done(); });
+    socket->connectToHost(address, quint16(port.toUInt()));
+}
+
+// --- the worker thread -----------------------------------------------------------------------------
+
+ScanWorkerSide::ScanWorkerSide(std::shared_ptr<Clock> clock, Os pingOs)
+    : m_clock(std::move(clock))
+    , m_pingOs(pingOs)
+{
+}
+
+void ScanWorkerSide::receive(ScanOrder order)
+{
+    if (m_run || m_aborted) {
+        return;
+    }
+    m_run = new ScanRun(std::move(order), m_clock, m_pingOs, this);
+    connect(m_run, &ScanRun::report, this, &ScanWorkerSide::report);
+    connect(m_run, &ScanRun::progress, this, &ScanWorkerSide::progress);
+    connect(m_run, &ScanRun::finished, this, &ScanWorkerSide::endIfIdle);
+    m_driving = true;
+    startDetached(drive(m_run), "scan");
+}
+
+void ScanWorkerSide::abort()
+{
+    m_aborted = true;
+    delete m_run;
+    endIfIdle();
+}
+
+QCoro::Task<void> ScanWorkerSide::drive(QPointer<ScanRun> run)
+{
+    QPointer<ScanWorkerSide> self(this);
+    co_await run->run();
+    if (self) {
+        m_driving = false;
+        endIfIdle();
+    }
+}
+
+void ScanWorkerSide::endIfIdle()
+{
+    if (m_driving || m_ended) {
+        return;
+    }
+    if (m_aborted || !m_run || (m_run->throttleDone() && m_run->inFlight() == 0)) {
+        m_ended = true;
+        Q_EMIT done();
+    }
+}
+
+ScanWorker::ScanWorker(std::shared_ptr<Clock> clock, Os pingOs, QObject* parent)
+    : QObject(parent)
+    , m_thread(new QThread(this))
+    , m_side(new ScanWorkerSide(std::move(clock), pingOs))
+{
+    qRegisterMetaType<ScanOrder>();
+    m_thread->setObjectName(QStringLiteral("scan worker"));
+    m_side->moveToThread(m_thread);
+    // Only values cross: the reports come back as queued signals, their texts copied.
+    connect(m_side, &ScanWorkerSide::report, this, [this](const QString& text) {
+        if (!m_stopped) {
+            Q_EMIT report(text);
+        }
+    });
+    connect(m_side, &ScanWorkerSide::progress, this, [this](qint64 started, qint64 total) {
+        if (!m_stopped) {
+            Q_EMIT progress(started, total);
+        }
+    });
+    connect(m_side, &ScanWorkerSide::done, m_thread, &QThread::quit);
+    // The side and what it still holds go on the worker's own thread, as the thread ends.
+    connect(m_thread, &QThread::finished, m_side, &QObject::deleteLater);
+    connect(m_thread, &QThread::finished, this, [this] {
+        Q_EMIT ended();
+        deleteLater();
+    });
+    connect(
+        m_thread, &QThread::started, m_side, [side = m_side.data()] { Q_EMIT side->ready(); },
+        Qt::DirectConnection);
+    connect(m_side, &ScanWorkerSide::ready, this, [this] {
+        m_ready = true;
+        Q_EMIT handshake();
+    });
+    m_thread->start();
+}
+
+ScanWorker::~ScanWorker()
+{
+    m_stopped = true;
+    if (m_side) {
+        disconnect(m_side, nullptr, this, nullptr);
+    }
+    if (m_thread->isRunning()) {
+        if (m_side) {
+            QMetaObject::invokeMethod(m_side, &ScanWorkerSide::abort, Qt::QueuedConnection);
+        }
+        m_thread->quit();
+        m_thread->wait();
+    }
+}
+
+QCoro::Task<void> ScanWorker::ready()
+{
+    QPointer<ScanWorker> self(this);
+    if (!m_ready) {
+        co_await qCoro(this, &ScanWorker::handshake);
+    }
+}
+
+void ScanWorker::send(ScanOrder order)
+{
+    if (!m_side || m_stopped) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        m_side,
+        [side = m_side.data(), order = std::move(order)]() mutable { side->receive(std::move(order)); },
+        Qt::QueuedConnection);
+}
+
+void ScanWorker::stop()
+{
+    if (m_stopped) {
+        return;
+    }
+    m_stopped = true;
+    if (m_side) {
+        QMetaObject::invokeMethod(m_side, &ScanWorkerSide::abort, Qt::QueuedConnection);
+    }
+}
+
+bool ScanWorker::isFinished() const
+{
+    return m_thread->isFinished();
+}
+
+// --- the scanner's operations -------------------------------------------------------------------------
+
+namespace {
+
+QPointer<ScanWorker> latestWorker;
+QList<QPointer<ScanWorker>> liveWorkers;
+bool scanStarted = false;
+ScanProgress progressState;
+
+} // namespace
+
+const ScanProgress& scanProgress()
+{
+    return progressState;
+}
+
+ScanWorker* scanWorker()
+{
+    return latestWorker;
+}
+
+bool startScan(Context context, NetworktestController& controller, const QString& start, const QString& end,
+    const QString& portField)
+{
+    if (!controller.scanPing && !controller.scanCommonPorts && !controller.scanCustomPorts) {
+        reportError(context, QStringLiteral("请选择扫描方式!"));
+        return false;
+    }
+    if (start.isEmpty()) {
+        reportError(context, QStringLiteral("目标地址不能为空!"));
+        return false;
+    }
+    controller.scanTarget = start;
+    if (controller.scanCustomPorts) {
+        controller.customPorts = portField;
+    }
+    if (!end.isEmpty() && isIPv4Address(start) && start != end) {
+        bool reversed = false;
+        try {
+            reversed = GolibLoader::instance().ipCompare(start, end) == QStringLiteral("true");
+        } catch (const GolibError& error) {
+            reportError(context, QStringLiteral("加载网络库出错,error:") + error.message());
+            return false;
+        }
+        if (reversed) {
+            reportError(context, QStringLiteral("开始地址不能大于结束地址!"));
+            return false;
+        }
+        controller.scanRunning = true;
+        controller.scanEnd = end;
+        controller.upStatesan();
+        startDetached(startScanWorker(context, controller, QStringLiteral("range")), "scan");
+        return true;
+    }
+    startDetached(startScanWorker(context, controller, QStringLiteral("single")), "scan");
+    return true;
+}
+
+std::optional<ScanOrder> makeScanOrder(
+    const Context& context, const NetworktestController& controller, const QString& mode)
+{
+    ScanOrder order;
+    if (mode == QStringLiteral("range")) {
+        try {
+            order.addresses = ipListMake(controller.scanTarget, controller.scanEnd);
+        } catch (const GolibError& error) {
+            reportError(context, QStringLiteral("加载网络库出错,error:") + error.message());
+            return std::nullopt;
+        }
+    } else {
+        order.addresses = QStringList { controller.scanTarget };
+    }
+    if (controller.scanCommonPorts) {
+        order.method = QStringLiteral("portscan");
+        order.ports = controller.commonPorts.split(u',');
+    } else if (controller.scanCustomPorts) {
+        order.method = QStringLiteral("portscan");
+        order.ports = portListMake(context, controller.customPorts);
+        if (order.ports.isEmpty()) {
+            return std::nullopt;
+        }
+    } else {
+        order.method = QStringLiteral("pingscan");
+    }
+    order.rate = std::clamp(int(std::lround(controller.scanRate)), 1, 300);
+    return order;
+}
+
+QCoro::Task<void> startScanWorker(Context context, NetworktestController& controllerRef, QString mode)
+{
+    QPointer<NetworktestController> controller(&controllerRef);
+    QPointer<ScanWorker> worker = new ScanWorker(controller->clock(), controller->pingOs());
+    liveWorkers.removeAll(nullptr);
+    liveWorkers.append(worker);
+    latestWorker = worker;
+    scanStarted = true;
+    progressState = {};
+
+    co_await worker->ready();
+    if (!controller || !worker || worker->stopped()) {
+        co_return;
+    }
+
+    controller->outputText = QString();
+    const bool range = mode == QStringLiteral("range");
+    std::optional<ScanOrder> made = makeScanOrder(context, *controller, mode);
+    if (!made) {
+        // Nothing to scan: the worker has no order to wait for.
+        worker->stop();
+        co_return;
+    }
+    ScanOrder order = std::move(*made);
+
+    NetworktestController* target = controller;
+    ScanWorker* scan = worker;
+    QObject::connect(scan, &ScanWorker::report, target, [target, scan](const QString& text) {
+        target->outputText += QStringLiteral("\n") + text + QStringLiteral("..");
+        target->upStateOutPut();
+        if (text.contains(QStringLiteral("扫描完成"))) {
+            target->scanRunning = false;
+            if (latestWorker == scan) {
+                progressState = {};
+            }
+            target->upStatesan();
+        }
+    });
+    if (range) {
+        const qint64 total = qint64(order.addresses.size())
+            * (order.method == QStringLiteral("portscan") ? order.ports.size() : 1);
+        progressState = { true, 0, total, order.rate };
+        QObject::connect(scan, &ScanWorker::progress, target, [target, scan](qint64 started, qint64 all) {
+            if (latestWorker == scan && progressState.active) {
+                progressState.started = started;
+                progressState.total = all;
+                target->upStatesan();
+            }
+        });
+        target->upStatesan();
+    }
+    scan->send(std::move(order));
+}
+
+void stopScan(NetworktestController& controller)
+{
+    if (!scanStarted) {
+        return;
+    }
+    if (latestWorker) {
+        latestWorker->stop();
+    }
+    progressState = {};
+    controller.outputText += QStringLiteral("\n扫描停止");
+    controller.scanRunning = false;
+    controller.upStatesan();
+    controller.upStateOutPut();
+}
+
+void endScanWorkers()
+{
+    for (const QPointer<ScanWorker>& worker : std::as_const(liveWorkers)) {
+        delete worker.data();
+    }
+    liveWorkers.clear();
+    latestWorker = nullptr;
+    scanStarted = false;
+    progressState = {};
+}

@@ -1,0 +1,217 @@
+#pragma once
+
+// The address and port scanner.
+//
+//   ipListMake / portListMake   the addresses of a range and the ports of a typed list
+//   startScan                   "开始": the checks, then startScanWorker in "range" or "single" mode
+//   startScanWorker             a new worker thread, the handshake, the scan order, the reports
+//   stopScan                    "停止": ends the latest worker at once
+//   ScanRun                     the throttle and the probes; lives on the worker's thread
+//   ScanWorker                  the UI thread's handle on one worker thread
+//
+// Only values cross between the threads: the scan order goes in, report texts (and the count of probes
+// started) come out, all by queued signals. Probes are made one at a time as their turn comes, so a
+// scan of 65,536 addresses x 11 ports holds only the probes in flight.
+
+#include "tools/context.h"
+#include "tools/platform/clock.h"
+#include "tools/platform/pingform.h"
+#include "tools/platform/platform.h"
+
+#include <QMetaType>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class NetworktestController;
+class QThread;
+
+// The one message the UI thread sends the worker.
+struct ScanOrder {
+    QString method; // "pingscan" or "portscan"
+    QStringList addresses;
+    QStringList ports; // empty for "pingscan"
+    int rate = 100; // probes started per second
+};
+Q_DECLARE_METATYPE(ScanOrder)
+
+inline const QString scanStartedText = QStringLiteral("开始扫描....");
+inline const QString scanDoneText = QStringLiteral("扫描完成....");
+
+// The addresses of a range, as the native library expands it: "[", "]" and blanks dropped, split at
+// ",", empty and repeated items dropped (the first of each stays in its place). Throws GolibError when
+// the library cannot be used.
+QStringList ipListMake(const QString& start, const QString& end);
+// The cleaning of MakeIpTable's text alone.
+QStringList cleanIpTable(const QString& table);
+
+// A typed port list: the ports in order, without repeats, and a message for each item refused.
+struct PortList {
+    QStringList ports;
+    QStringList refusals;
+};
+PortList parsePortList(const QString& text);
+// The same with each refusal shown in the error dialog; the ports that were accepted.
+QStringList portListMake(const Context& context, const QString& text);
+
+// What the probes report.
+QString pingProbeReport(const QString& timestamp, const PingStatistics& statistics);
+QString tcpProbeReport(const QString& address, const QString& port, qint64 milliseconds);
+// The report of a finished ping probe's output (Windows form), or nothing: a probe whose ping says
+// nothing answered, or whose output holds no round-trip times, is not reported.
+std::optional<QString> pingProbeResult(int windowsExitCode, const QString& output, const QString& timestamp);
+
+// Seconds a scan still needs once `started` of `total` probes have started at `rate` a second: one
+// second for each burst to come, then the two seconds before "扫描完成".
+qint64 scanSecondsLeft(qint64 started, qint64 total, int rate);
+
+// One scan's throttle and probes, on the thread that made it (the worker's; tests run it on theirs).
+// run() reports "开始扫描....", starts probes in bursts of `rate` one second apart, waits 2 seconds
+// after the last start and reports "扫描完成....". Destroying it abandons every probe in flight.
+class ScanRun : public QObject {
+    Q_OBJECT
+public:
+    using ProbeStarter = std::function<void(ScanRun& run, const QString& address, const QString& port)>;
+
+    ScanRun(ScanOrder order, std::shared_ptr<Clock> clock, Os pingOs, QObject* parent = nullptr);
+    ~ScanRun() override;
+
+    // Ends when "扫描完成...." is reported (probes may still be in flight), or at once when the run is
+    // destroyed while it waits.
+    QCoro::Task<void> run();
+
+    qint64 total() const { return m_total; }
+    qint64 started() const { return m_started; }
+    int inFlight() const { return m_inFlight; }
+    // Whether run() has ended.
+    bool throttleDone() const { return m_throttleDone; }
+
+    // Replaces the real probes (tests of the throttle count the starts instead).
+    void setProbeStarter(ProbeStarter starter) { m_starter = std::move(starter); }
+
+    // The real probes; each reports through report() and ends with probeEnded().
+    void startPingProbe(const QString& address);
+    void startTcpProbe(const QString& address, const QString& port);
+
+Q_SIGNALS:
+    void report(QString text);
+    // After each burst.
+    void progress(qint64 started, qint64 total);
+    // The run's throttle has ended and no probe is in flight any more.
+    void finished();
+
+private:
+    void probeStarted() { ++m_inFlight; }
+    void probeEnded();
+    void startNext();
+
+    ScanOrder m_order;
+    std::shared_ptr<Clock> m_clock;
+    Os m_pingOs;
+    ProbeStarter m_starter;
+    qint64 m_total = 0;
+    qint64 m_started = 0;
+    int m_inFlight = 0;
+    bool m_throttleDone = false;
+    // ping, resolved once for the whole scan; empty until the first ping probe.
+    std::optional<QString> m_pingPath;
+    bool m_pingFailureReported = false;
+};
+
+// The worker's end of the thread: it lives there, makes the run when the order arrives and says when
+// nothing is left to do.
+class ScanWorkerSide : public QObject {
+    Q_OBJECT
+public:
+    ScanWorkerSide(std::shared_ptr<Clock> clock, Os pingOs);
+
+    void receive(ScanOrder order);
+    // Drops the run with every probe in flight. The thread ends once the throttle's pending sleep has
+    // ended, which then starts nothing more.
+    void abort();
+
+Q_SIGNALS:
+    // Its first message, from its own thread: it is there, ready for the order.
+    void ready();
+    void report(QString text);
+    void progress(qint64 started, qint64 total);
+    void done();
+
+private:
+    QCoro::Task<void> drive(QPointer<ScanRun> run);
+    void endIfIdle();
+
+    std::shared_ptr<Clock> m_clock;
+    Os m_pingOs;
+    QPointer<ScanRun> m_run;
+    bool m_driving = false;
+    bool m_aborted = false;
+    bool m_ended = false;
+};
+
+// The UI thread's handle on one worker thread. The thread starts with the handle and ends on its own
+// once its scan is done and its last probe has ended, or when stopped; the handle then deletes itself.
+class ScanWorker : public QObject {
+    Q_OBJECT
+public:
+    ScanWorker(std::shared_ptr<Clock> clock, Os pingOs, QObject* parent = nullptr);
+    // Ends the thread and waits for it.
+    ~ScanWorker() override;
+
+    // Ends when the worker has said it is ready for its order.
+    QCoro::Task<void> ready();
+    void send(ScanOrder order);
+    // Abandons the scan at once: nothing more is reported, every probe is ended.
+    void stop();
+    bool stopped() const { return m_stopped; }
+    bool isFinished() const;
+
+Q_SIGNALS:
+    void report(QString text);
+    void progress(qint64 started, qint64 total);
+    // The worker's thread has ended.
+    void ended();
+    // The worker is ready for its order.
+    void handshake();
+
+private:
+    QThread* m_thread = nullptr;
+    QPointer<ScanWorkerSide> m_side;
+    bool m_ready = false;
+    bool m_stopped = false;
+};
+
+// Progress of the running range scan, for the bar under the scanner's rows; shown while active.
+struct ScanProgress {
+    bool active = false;
+    qint64 started = 0;
+    qint64 total = 0;
+    int rate = 0;
+};
+const ScanProgress& scanProgress();
+
+// "开始" of the scanner with the two address fields and the typed port list: the checks, the first
+// refusal shown in the error dialog; then the worker is started in "range" or "single" mode.
+// False when refused.
+bool startScan(Context context, NetworktestController& controller, const QString& start, const QString& end,
+    const QString& portField);
+// The order for the controller's scan fields in mode "single" or "range"; nothing (after the error
+// dialog where there is something to say) when there is nothing to scan.
+std::optional<ScanOrder> makeScanOrder(
+    const Context& context, const NetworktestController& controller, const QString& mode);
+// Starts a worker for the controller's scan fields and hands it the scan order; ends once the order
+// is sent (or nothing is to be sent). The reports then arrive in the controller's output.
+QCoro::Task<void> startScanWorker(Context context, NetworktestController& controller, QString mode);
+// "停止": ends the latest worker at once and says so in the output. Nothing when no scan was started.
+void stopScan(NetworktestController& controller);
+// Ends every worker still running (the scanner's panel is taken down).
+void endScanWorkers();
+// The worker of the latest scan, null before the first.
+ScanWorker* scanWorker();
