@@ -31,6 +31,14 @@ TEST_F(PingTest, PanelFlagsFieldsAndButtons)
         "    默认每秒100线程\n"
         "    多线程时内存占用较大,慎用大范围扫描");
 
+    // The ping panel stands in the left column, the output window in the right one.
+    page->resize(1280, 640);
+    page->show();
+    auto* ping = page->findChild<PingWindow*>();
+    ASSERT_TRUE(ping);
+    EXPECT_LT(ping->mapTo(page.get(), QPoint(0, 0)).x(), 640);
+    EXPECT_GE(output->mapTo(page.get(), QPoint(0, 0)).x(), 640);
+
     // Only digits and dots, five at most; the source field is closed until its box is ticked.
     QTest::keyClicks(count, "1a.2345");
     EXPECT_EQ(count->text(), "1.234");
