@@ -73,7 +73,11 @@ TestDataControl::TestDataControl(QObject* parent)
 {
 }
 
-TestDataControl::~TestDataControl() = default;
+TestDataControl::~TestDataControl()
+{
+    // The program is ending: a command the window still follows goes with it.
+    stopCmmdFunc();
+}
 
 QCoro::Task<void> TestDataControl::cmmdFunc(QString program, QStringList arguments)
 {

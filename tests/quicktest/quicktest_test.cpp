@@ -157,3 +157,21 @@ TEST_F(QuickTestCore, LinuxFormsRunTheRealToolsToTheirEnd)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QuickTestCore, ACommandStillRunningEndsWithTheProgram)
+{
+    FakePrograms fakes;
+    fakes.setHold(QStringLiteral("tracert"), 20000);
+    auto run = controller->cmmdFunc(quickButtonCommand(QuickButton::Trace, loopback, Os::Windows));
+    ASSERT_TRUE(waitUntil([&] { return controller->cmdOutput.contains(QStringLiteral("跟踪完成。")); }));
+    const qint64 pid = controller->cmdPid;
+    ASSERT_GT(pid, 0);
+    // What the program's end does to its controllers.
+    Registry::clear();
+    controller = nullptr;
+    EXPECT_TRUE(waitUntil([&] { return processGone(pid); }));
+}
+
+} // namespace

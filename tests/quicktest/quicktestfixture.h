@@ -67,7 +67,12 @@ protected:
         controller->setClock(clock);
         controller->setOs(Os::Windows);
     }
-    void TearDown() override { controller->stopCmmdFunc(); }
+    void TearDown() override
+    {
+        if (controller) {
+            controller->stopCmmdFunc();
+        }
+    }
 
     // Runs the port test to its end, ending each pause as it starts.
     void runPortTest(const QString& host, const QString& port)
