@@ -3,6 +3,7 @@
 #include "page/homepage/ipset.h"
 #include "page/homepage/netcardinfo.h"
 #include "page/homepage/nettest.h"
+#include "page/homepage/qstart.h"
 #include "page/homepage/todolist.h"
 #include "page/layout/containers.h"
 
@@ -16,8 +17,8 @@ HomePage::HomePage(QWidget* parent)
     const Columns columns = twoScrollColumns(this);
     // The right column first: its IP panel brings the card controller into being.
     columns.right->addPanel(new IpSetWindow(columns.right->content()));
-    // The quick-launch list (QstartWindow) takes its place in this row after the test panel.
-    const QList<QWidget*> testRow { new NetTestWindow(columns.right->content()) };
+    const QList<QWidget*> testRow { new NetTestWindow(columns.right->content()),
+        new QstartWindow(columns.right->content()) };
     columns.right->addPanel(new ScrollRow(testRow, {}, Qt::AlignLeft, columns.right->content()));
     columns.left->addPanel(new NetCardinfoWindow(columns.left->content()));
     columns.left->addPanel(new TodoListWindow(columns.left->content()));

@@ -197,6 +197,7 @@ QTabBar#tabStrip QToolButton { background: {primary}; color: {onPrimary}; border
 QPushButton#confirmCancel { border: 2px solid {secondary}; color: {secondary}; border-radius: 16px; padding: 8px 10px; background: transparent; }
 QPushButton#confirmOk { background: {secondary}; color: {surface}; border: none; border-radius: 16px; padding: 8px 14px; }
 QPushButton[emphasis="true"] { border: 2px solid {primary}; color: {primary}; }
+QPushButton[tone="secondary"] { border: 2px solid {secondary}; color: {secondary}; }
 FieldMessage { color: #B3261E; font-size: {smallTextSize}px; }
 QToolButton#todoAdd { border: 1px solid {primary}; border-radius: 8px; }
 QComboBox#cardSelector[connected="true"] { color: {cardConnected}; }

@@ -3,6 +3,7 @@
 #include "tools/controllers/configcontroller.h"
 #include "tools/controllers/ipdatacontroller.h"
 #include "tools/controllers/networktestcontroller.h"
+#include "tools/controllers/qstart.h"
 #include "tools/controllers/terminalcontroller.h"
 #include "tools/controllers/toolscontroller.h"
 #include "tools/database/database.h"
@@ -18,6 +19,7 @@ void registerControllers()
 {
     Registry::put<IpDataController>(IpDataController::tag);
     Registry::put<NetworktestController>(NetworktestController::tag);
+    Registry::put<Qstart>(Qstart::tag);
     Registry::put<TerminalController>(TerminalController::tag);
     Registry::put<TestDataControl>(TestDataControl::tag);
     Registry::put<ToolsController>(ToolsController::tag);

@@ -1,26 +1,23 @@
 #pragma once
 
-#include <QWidget>
+#include "page/layout/listentry.h"
 
-class QVBoxLayout;
 class TerminalController;
 
 // "登录配置收藏夹": the saved logins, each started by a click, edited in "编辑启动器" or deleted; an add
 // button beside the title makes a new empty one. Read when first shown, rebuilt on "termcoleection".
 // It uses the TerminalController the login form brought into being.
-class TermList : public QWidget {
+class TermList : public SavedItemsPanel {
     Q_OBJECT
 public:
     explicit TermList(QWidget* parent = nullptr);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void addItem() override;
+    void readItems() override;
 
 private:
     void refresh();
 
     TerminalController* m_controller;
-    QWidget* m_rows = nullptr;
-    QVBoxLayout* m_list = nullptr;
-    bool m_shown = false;
 };

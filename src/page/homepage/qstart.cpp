@@ -1,0 +1,160 @@
+#include "page/homepage/qstart.h"
+
+#include "page/layout/binding.h"
+#include "page/layout/dialogs.h"
+#include "page/terminalpage/inputfilter.h"
+#include "theme/icons.h"
+#include "theme/themedata.h"
+#include "tools/controllers/qstart.h"
+#include "tools/registry.h"
+#include "tools/tasks.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int listWidth = 300;
+constexpr int listHeight = 280;
+constexpr int fieldWidth = 350;
+
+QCoro::Task<void> deleteAndClose(QVariant id, QPointer<DialogLayer> dialog)
+{
+    auto* controller = Registry::find<Qstart>(Qstart::tag);
+    auto remove = controller->deleteEntry(std::move(id));
+    co_await std::move(remove);
+    if (dialog) {
+        dialog->dismiss();
+    }
+}
+
+// Only its own buttons close it: a half-edited entry is not thrown away by a stray click.
+class EditDialog : public DialogLayer {
+protected:
+    void reject() override { }
+};
+
+QCoro::Task<void> saveAndClose(QPointer<DialogLayer> layer, QVariant id, QstartData edited)
+{
+    auto* controller = Registry::find<Qstart>(Qstart::tag);
+    auto save = controller->saveEntry(Context(layer.data()), std::move(id), std::move(edited));
+    co_await std::move(save);
+    if (layer) {
+        layer->dismiss();
+    }
+}
+
+} // namespace
+
+QstartWindow::QstartWindow(QWidget* parent)
+    : SavedItemsPanel(
+        QStringLiteral("qstart"), QStringLiteral("快速启动"), QSize(listWidth, listHeight), parent)
+    , m_controller(Registry::put<Qstart>(Qstart::tag))
+{
+    setObjectName(QStringLiteral("qstartWindow"));
+    bindUpdates(this, m_controller, { QStringLiteral("qslist") }, [this]() { refresh(); });
+    refresh();
+}
+
+void QstartWindow::addItem()
+{
+    startDetached(m_controller->addEntry(Context(this)), "quick-launch add");
+}
+
+void QstartWindow::readItems()
+{
+    startDetached(m_controller->initDataList(), "quick-launch read");
+}
+
+void QstartWindow::refresh()
+{
+    QList<Line> lines;
+    const QList<Row>& list = m_controller->entries;
+    for (int at = 0; at < list.size(); ++at) {
+        const Row row = list[at];
+        const QVariant id = row.value(QStringLiteral("id"));
+        lines.append({ textOf(row, QStringLiteral("icon")), textOf(row, QStringLiteral("name")),
+            textOf(row, QStringLiteral("path")), [this, row]() { m_controller->start(Context(this), row); },
+            [this, at]() { qStartEditWindow(this, at); },
+            [id](DialogLayer* dialog) {
+                startDetached(deleteAndClose(id, QPointer<DialogLayer>(dialog)), "quick-launch delete");
+            } });
+    }
+    setLines(lines);
+}
+
+void qStartEditWindow(QWidget*, int index)
+{
+    auto* controller = Registry::find<Qstart>(Qstart::tag);
+    if (index < 0 || index >= controller->entries.size()) {
+        return;
+    }
+    const Row stored = controller->entries[index];
+
+    auto* layer = new EditDialog;
+    layer->setObjectName(QStringLiteral("qstartEditBarrier"));
+    auto* layout = new QVBoxLayout(layer->frame());
+    layout->setContentsMargins(24, 14, 24, 14);
+    layout->setSpacing(8);
+    layout->addWidget(dialogTitle(QStringLiteral("编辑启动器"), layer->frame()));
+
+    const struct {
+        QString label;
+        const char* column;
+        QString hint;
+    } rows[] = {
+        { QStringLiteral("名     称  :"), "name", QStringLiteral("自定义名称") },
+        { QStringLiteral("路     径  :"), "path", QStringLiteral("c:\\1.exe完整路径或url或cmd、mstsc等") },
+        { QStringLiteral("图标路径:"), "icon", QStringLiteral("同上,支持jpg、png、bmp、gif等常见格式") },
+        { QStringLiteral("快速命令:"), "back1", QStringLiteral("快速命令行\"qs \"执行,") },
+        { QStringLiteral("启动参数:"), "cmmd", QStringLiteral("可为空") },
+    };
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    QLineEdit* edits[std::size(rows)] = {};
+    for (const auto& row : rows) {
+        const int at = int(&row - rows);
+        auto* edit = new QLineEdit(layer->frame());
+        edit->setObjectName(QStringLiteral("qstartEdit_") + QLatin1String(row.column));
+        edit->setPlaceholderText(row.hint);
+        edit->setFixedWidth(fieldWidth);
+        edit->setText(textOf(stored, QLatin1String(row.column)));
+        edit->setCursorPosition(int(edit->text().size()));
+        grid->addWidget(new QLabel(row.label, layer->frame()), at, 0);
+        grid->addWidget(edit, at, 1);
+        edits[at] = edit;
+    }
+    // The quick command is typed after "qs " in the command bar: letters and digits only.
+    edits[3]->setValidator(new CharacterFilter(&CharacterFilter::asciiLetterOrDigit, 15, edits[3]));
+    layout->addLayout(grid);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* discard = new QPushButton(materialIcon(QStringLiteral("clear_all"), 18, themeColors().secondary),
+        QStringLiteral("返回不保存"), layer->frame());
+    discard->setObjectName(QStringLiteral("qstartEditDiscard"));
+    discard->setProperty("tone", QStringLiteral("secondary"));
+    auto* save = new QPushButton(materialIcon(QStringLiteral("done"), 18, themeColors().primary),
+        QStringLiteral("返回并保存"), layer->frame());
+    save->setObjectName(QStringLiteral("qstartEditSave"));
+    save->setProperty("emphasis", true);
+    buttons->addWidget(discard);
+    buttons->addWidget(save);
+    layout->addLayout(buttons);
+
+    QPointer<DialogLayer> guard(layer);
+    const QVariant id = stored.value(QStringLiteral("id"));
+    QObject::connect(discard, &QPushButton::clicked, layer, &DialogLayer::dismiss);
+    QObject::connect(save, &QPushButton::clicked, layer, [guard, id, edits]() {
+        const QstartData edited { edits[0]->text(), edits[1]->text(), edits[2]->text(), edits[3]->text(),
+            edits[4]->text() };
+        startDetached(saveAndClose(guard, id, edited), "quick-launch edit");
+    });
+    layer->open();
+}

@@ -1,0 +1,160 @@
+#include "qstartfixture.h"
+
+#include "page/homepage/qstart.h"
+#include "page/layout/dialogs.h"
+#include "page/layout/textpieces.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// The quick-launch panel in a window of its own over the real database.
+class QstartPanelTest : public QstartTest {
+protected:
+    void SetUp() override
+    {
+        QstartTest::SetUp();
+        host = new QWidget;
+        host->resize(800, 600);
+        Router::instance().setHost(host);
+        auto* layout = new QVBoxLayout(host);
+        layout->addWidget(new QstartWindow(host));
+        host->show();
+        ASSERT_TRUE(waitUntil([this] { return controller->entries.isEmpty(); }));
+    }
+    void TearDown() override { delete host; }
+
+    template <typename T = QLineEdit> T* find(const QString& name) const
+    {
+        flushDeletes();
+        Layer* top = Router::instance().top();
+        T* found = top ? top->findChild<T*>(name) : nullptr;
+        return found ? found : host->findChild<T*>(name);
+    }
+    void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+    QList<QWidget*> entries() const
+    {
+        flushDeletes();
+        return host->findChildren<QWidget*>("qstartEntry");
+    }
+    // Opens the edit dialog of the entry at this position.
+    void edit(int at) { click(entries()[at]->findChild<QToolButton*>("qstartEdit")); }
+
+    QWidget* host = nullptr;
+};
+
+TEST_F(QstartPanelTest, AddTwiceGivesTwoNewEntriesWithTheDefaultIcon)
+{
+    EXPECT_EQ(find<QScrollArea>("qstartListArea")->size(), QSize(300, 280));
+    auto* add = find<QToolButton>("qstartAdd");
+    EXPECT_EQ(add->toolTip(), "点击添加");
+    click(add);
+    ASSERT_TRUE(waitUntil([&] { return controller->entries.size() == 1; }));
+    click(add);
+    ASSERT_TRUE(waitUntil([&] { return entries().size() == 2; }));
+    for (QWidget* entry : entries()) {
+        EXPECT_EQ(entry->findChild<ElidedLabel*>("qstartTitle")->fullText(), "新建项目");
+        EXPECT_FALSE(entry->findChild<QLabel*>("qstartAvatar")->property("image").toBool());
+        EXPECT_EQ(entry->findChild<QToolButton*>("qstartEdit")->toolTip(), "编辑");
+        EXPECT_EQ(entry->findChild<QToolButton*>("qstartDelete")->toolTip(), "删除");
+    }
+}
+
+TEST_F(QstartPanelTest, LinesShowNamePathAndImageAndAClickStarts)
+{
+    const QString image = workDir() + "/icon.png";
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(image));
+    addStored("client", FakePrograms::path("mstsc"), "", "/v:127.0.0.1");
+    runTask(controller->saveEntry({}, controller->entries[0].value("id"),
+        { "client", FakePrograms::path("mstsc"), image, "", "/v:127.0.0.1" }));
+    ASSERT_EQ(entries().size(), 1);
+    QWidget* entry = entries()[0];
+    EXPECT_EQ(entry->findChild<ElidedLabel*>("qstartSubtitle")->fullText(), FakePrograms::path("mstsc"));
+    EXPECT_TRUE(entry->findChild<QLabel*>("qstartAvatar")->property("image").toBool());
+    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(entry->width() / 2, entry->height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return fakes.calls("mstsc").size() == 1; }));
+    EXPECT_EQ(fakes.calls("mstsc")[0], QStringList { "/v:127.0.0.1" });
+}
+
+TEST_F(QstartPanelTest, EditDialogFieldsFilterAndBothButtons)
+{
+    runTask(saveData({}, Qstart::table, Row { { "id", QVariant() }, { "name", "web" }, { "path", "p" } }));
+    runTask(controller->initDataList());
+    const Row stored = storedRows()[0];
+    edit(0);
+    QStringList labels;
+    for (const QLabel* label : Router::instance().top()->findChildren<QLabel*>()) {
+        labels << label->text();
+    }
+    EXPECT_EQ(labels,
+        (QStringList {
+            "编辑启动器", "名     称  :", "路     径  :", "图标路径:", "快速命令:", "启动参数:" }));
+    const struct {
+        const char* column;
+        const char* text;
+        const char* hint;
+    } fields[] = {
+        { "name", "web", "自定义名称" },
+        { "path", "p", "c:\\1.exe完整路径或url或cmd、mstsc等" },
+        { "icon", "null", "同上,支持jpg、png、bmp、gif等常见格式" },
+        { "back1", "null", "快速命令行\"qs \"执行," },
+        { "cmmd", "null", "可为空" },
+    };
+    for (const auto& field : fields) {
+        QLineEdit* edit = find(QStringLiteral("qstartEdit_") + field.column);
+        ASSERT_NE(edit, nullptr) << field.column;
+        EXPECT_EQ(edit->text(), field.text);
+        EXPECT_EQ(edit->placeholderText(), field.hint);
+        EXPECT_EQ(edit->cursorPosition(), edit->text().size());
+        EXPECT_EQ(edit->width(), 350);
+    }
+
+    // The quick command keeps letters and digits, fifteen at most.
+    QLineEdit* command = find("qstartEdit_back1");
+    command->clear();
+    QTest::keyClicks(command, "ab-c_1");
+    EXPECT_EQ(command->text(), "abc1");
+    QTest::keyClicks(command, "234567890AB");
+    EXPECT_EQ(command->text(), "abc1234567890AB");
+    QTest::keyClicks(command, "Z");
+    EXPECT_EQ(command->text(), "abc1234567890AB");
+
+    // A click beside the dialog keeps it; "返回不保存" leaves the row as it was.
+    QTest::mouseClick(Router::instance().top(), Qt::LeftButton, {}, QPoint(2, 2));
+    ASSERT_NE(find("qstartEdit_back1"), nullptr);
+    click(find<QPushButton>("qstartEditDiscard"));
+    flushDeletes();
+    EXPECT_EQ(find("qstartEdit_back1"), nullptr);
+    EXPECT_EQ(storedRows()[0], stored);
+
+    edit(0);
+    QTest::keyClicks(find("qstartEdit_back1"), "x");
+    find("qstartEdit_cmmd")->clear();
+    click(find<QPushButton>("qstartEditSave"));
+    ASSERT_TRUE(waitUntil([&] { return textOf(controller->entries[0], "back1") == "nullx"; }));
+    const Row saved = storedRows()[0];
+    EXPECT_EQ(saved.value("id"), stored.value("id"));
+    EXPECT_EQ(saved.value("icon"), "null");
+    EXPECT_EQ(saved.value("cmmd"), "");
+    ASSERT_TRUE(waitUntil([&] { return find("qstartEdit_back1") == nullptr; }));
+}
+
+TEST_F(QstartPanelTest, DeleteAsksFirst)
+{
+    addStored("a", "p", "");
+    addStored("b", "p", "");
+    ASSERT_EQ(entries().size(), 2);
+    click(entries()[0]->findChild<QToolButton*>("qstartDelete"));
+    click(find<QPushButton>("confirmOk"));
+    ASSERT_TRUE(waitUntil([&] { return entries().size() == 1; }));
+    EXPECT_EQ(storedRows().size(), 1);
+    EXPECT_EQ(textOf(controller->entries[0], "name"), "b");
+    ASSERT_TRUE(waitUntil([&] { return Router::instance().top() == nullptr; }));
+}
