@@ -3,6 +3,7 @@
 #include "page/layout/containers.h"
 #include "page/networktestpage/output.h"
 #include "page/networktestpage/ping.h"
+#include "page/networktestpage/scan.h"
 
 #include <QVBoxLayout>
 
@@ -12,7 +13,7 @@ NetWorkTest::NetWorkTest(QWidget* parent)
     auto* left = new ScrollColumn({}, {}, this);
     // The ping panel is built first: its controller is the one the page shares.
     left->addPanel(new PingWindow(left->content()));
-    // The scanner's panel goes under it.
+    left->addPanel(new ScanWindow(left->content()));
 
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);
