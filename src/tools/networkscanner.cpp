@@ -19,83 +19,9 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-
-QStringList withoutRepeats(const QStringList& items)
-{
-    QStringList kept;
-    QSet<QString> seen;
-    for (const QString& item : items) {
-        if (!seen.contains(item)) {
-            seen.insert(item);
-            kept.append(item);
-        }
-    }
-    return kept;
-}
-
-// A port as typed: digits only, 0 to 65535.
-std::optional<int> portNumber(const QString& text)
-{
-    if (text.isEmpty() || text.size() > 5
-        || !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
-        return std::nullopt;
-    }
-    const int number = text.toInt();
-    if (number > 65535) {
-        return std::nullopt;
-    }
-    return number;
-}
-
-const QString portRefusal = QStringLiteral("端口填写错误,请检查: ");
-const QString rangeRefusal = QStringLiteral("端口范围填写错误,请检查: ");
-
-} // namespace
-
-QStringList cleanIpTable(const QString& table)
-{
-    QString text = table;
-    text.remove(u'[').remove(u']').remove(u' ');
-    return withoutRepeats(text.split(u',', Qt::SkipEmptyParts));
-}
-
 QStringList ipListMake(const QString& start, const QString& end)
 {
     return cleanIpTable(GolibLoader::instance().makeIpTable(start, end));
-}
-
-PortList parsePortList(const QString& text)
-{
-    PortList list;
-    QStringList ports;
-    for (const QString& item : text.split(u',')) {
-        if (!item.contains(u'-')) {
-            // The port is later read as a number: an item that is none would probe port 0 instead.
-            if (portNumber(item)) {
-                ports.append(item);
-            } else {
-                list.refusals.append(portRefusal + item);
-            }
-            continue;
-        }
-        const QStringList ends = item.split(u'-');
-        const std::optional<int> first = portNumber(ends.value(0));
-        const std::optional<int> last = portNumber(ends.value(1));
-        if (ends.size() != 2 || !first || !last) {
-            list.refusals.append(portRefusal + item);
-            continue;
-        }
-        if (*last < *first) {
-            list.refusals.append(rangeRefusal + item);
-            continue;
-        }
-        for (int port = *first; port <= *last; ++port) {
-            ports.append(QString::number(port));
-        }
-    }
-    list.ports = withoutRepeats(ports);
-    return list;
 }
 
 QStringList portListMake(const Context& context, const QString& text)
@@ -469,7 +395,7 @@ bool startScan(Context context, NetworktestController& controller, const QString
 }
 
 std::optional<ScanOrder> makeScanOrder(
-    const Context& context, const NetworktestController& controller, const QString& mode)
+    const Context& context, const NetworktestController& controller, const QString& mode, bool* noAddresses)
 {
     ScanOrder order;
     if (mode == QStringLiteral("range")) {
@@ -477,6 +403,18 @@ std::optional<ScanOrder> makeScanOrder(
             order.addresses = ipListMake(controller.scanTarget, controller.scanEnd);
         } catch (const GolibError& error) {
             reportError(context, QStringLiteral("加载网络库出错,error:") + error.message());
+            if (noAddresses) {
+                *noAddresses = true;
+            }
+            return std::nullopt;
+        }
+        // The library gives nothing for an end that is no address, and for a range wider than it
+        // expands; a scan of nothing would end without a word.
+        if (order.addresses.isEmpty()) {
+            reportError(context, QStringLiteral("地址范围错误或超过65536个地址!"));
+            if (noAddresses) {
+                *noAddresses = true;
+            }
             return std::nullopt;
         }
     } else {
@@ -515,10 +453,16 @@ QCoro::Task<void> startScanWorker(Context context, NetworktestController& contro
 
     controller->outputText = QString();
     const bool range = mode == QStringLiteral("range");
-    std::optional<ScanOrder> made = makeScanOrder(context, *controller, mode);
+    bool noAddresses = false;
+    std::optional<ScanOrder> made = makeScanOrder(context, *controller, mode, &noAddresses);
     if (!made) {
-        // Nothing to scan: the worker has no order to wait for.
+        // Nothing to scan: the worker has no order to wait for. A range that gave no address has
+        // not started; a port list that gave no port leaves the scan to be stopped by hand.
         worker->stop();
+        if (noAddresses) {
+            controller->scanRunning = false;
+            controller->upStatesan();
+        }
         co_return;
     }
     ScanOrder order = std::move(*made);

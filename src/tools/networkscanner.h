@@ -17,6 +17,7 @@
 #include "tools/platform/clock.h"
 #include "tools/platform/pingform.h"
 #include "tools/platform/platform.h"
+#include "tools/scanlists.h"
 
 #include <QMetaType>
 #include <QObject>
@@ -45,20 +46,11 @@ Q_DECLARE_METATYPE(ScanOrder)
 inline const QString scanStartedText = QStringLiteral("开始扫描....");
 inline const QString scanDoneText = QStringLiteral("扫描完成....");
 
-// The addresses of a range, as the native library expands it: "[", "]" and blanks dropped, split at
-// ",", empty and repeated items dropped (the first of each stays in its place). Throws GolibError when
-// the library cannot be used.
+// The addresses of a range, as the native library expands it and cleanIpTable cleans it. Throws
+// GolibError when the library cannot be used.
 QStringList ipListMake(const QString& start, const QString& end);
-// The cleaning of MakeIpTable's text alone.
-QStringList cleanIpTable(const QString& table);
-
-// A typed port list: the ports in order, without repeats, and a message for each item refused.
-struct PortList {
-    QStringList ports;
-    QStringList refusals;
-};
-PortList parsePortList(const QString& text);
-// The same with each refusal shown in the error dialog; the ports that were accepted.
+// A typed port list as parsePortList reads it, with each refusal shown in the error dialog; the ports
+// accepted.
 QStringList portListMake(const Context& context, const QString& text);
 
 // What the probes report.
@@ -203,9 +195,10 @@ const ScanProgress& scanProgress();
 bool startScan(Context context, NetworktestController& controller, const QString& start, const QString& end,
     const QString& portField);
 // The order for the controller's scan fields in mode "single" or "range"; nothing (after the error
-// dialog where there is something to say) when there is nothing to scan.
-std::optional<ScanOrder> makeScanOrder(
-    const Context& context, const NetworktestController& controller, const QString& mode);
+// dialog where there is something to say) when there is nothing to scan. noAddresses tells a range
+// that gave no address (or no library) from a port list that gave no port.
+std::optional<ScanOrder> makeScanOrder(const Context& context, const NetworktestController& controller,
+    const QString& mode, bool* noAddresses = nullptr);
 // Starts a worker for the controller's scan fields and hands it the scan order; ends once the order
 // is sent (or nothing is to be sent). The reports then arrive in the controller's output.
 QCoro::Task<void> startScanWorker(Context context, NetworktestController& controller, QString mode);

@@ -44,6 +44,7 @@ TEST(ScanLists, PortList)
                 "端口填写错误,请检查: 65536-65537", "端口填写错误,请检查: -5",
                 "端口填写错误,请检查: 1-2-3" } },
         { "", {}, { "端口填写错误,请检查: " } },
+        { "08,8,7-9", { "08", "8", "7", "9" }, {} },
     };
     for (const Case& c : cases) {
         const PortList list = parsePortList(c.text);
@@ -51,6 +52,10 @@ TEST(ScanLists, PortList)
         EXPECT_EQ(list.refusals, c.refusals) << c.text;
     }
     EXPECT_EQ(parsePortList("21,22,80,100-200").ports.size(), 104);
+    // Wide ranges typed many times still give each port once.
+    const PortList all = parsePortList(QStringList(300, "0-65535").join(u','));
+    EXPECT_EQ(all.ports.size(), 65536);
+    EXPECT_EQ(all.ports.last(), "65535");
 }
 
 TEST(ScanLists, IpTableCleaned)
@@ -236,6 +241,21 @@ TEST_F(ScanTest, StartChecks)
             EXPECT_EQ(controller->scanTarget, c.start);
         }
     }
+}
+
+// The library expands no range wider than 65,536 addresses, and none whose end is not an address.
+TEST_F(ScanTest, RangeWithoutAddressesIsRefused)
+{
+    controller->scanPing = true;
+    for (const QString end : { "127.1.0.0", "127.0.0.x" }) {
+        errors.clear();
+        ASSERT_TRUE(startScan(Context(), *controller, "127.0.0.0", end, QString()));
+        ASSERT_TRUE(waitUntil([&] { return !controller->scanRunning; })) << end;
+        EXPECT_EQ(errors, QStringList { "地址范围错误或超过65536个地址!" });
+        ASSERT_TRUE(waitUntil([] { return scanWorker() == nullptr; }));
+    }
+    controller->scanEnd = "127.0.255.255";
+    EXPECT_EQ(makeScanOrder(Context(), *controller, "range")->addresses.size(), 65536);
 }
 
 TEST_F(ScanTest, TcpProbesReportOpenPortsOnly)
