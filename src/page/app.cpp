@@ -1,10 +1,12 @@
 #include "page/app.h"
 
+#include "page/homepage/nettest.h"
 #include "page/layout/dialogs.h"
 #include "page/layout/router.h"
 #include "page/route.h"
 #include "page/tab.h"
 #include "tools/context.h"
+#include "tools/searchbar.h"
 #include "tools/startup.h"
 
 #include <QApplication>
@@ -54,6 +56,14 @@ void installDialogReporters()
     setResultReporter([](QObject* page, QCoro::Task<QString> pending) {
         showDialogFuture(qobject_cast<QWidget*>(page), std::move(pending));
     });
+    // The command bar's "cmd" opens the same windows as the quick test panel.
+    setBarWindows(
+        [](Context context, QString program, QStringList arguments) {
+            cmmdWindow(qobject_cast<QWidget*>(context.page()), std::move(program), std::move(arguments));
+        },
+        [](Context context, QString host, QString port) {
+            tcpTestWindow(qobject_cast<QWidget*>(context.page()), std::move(host), std::move(port));
+        });
 }
 
 MyApp::MyApp()
@@ -71,5 +81,6 @@ MyApp::~MyApp()
     setErrorReporter({});
     setInfoReporter({});
     setResultReporter({});
+    setBarWindows({}, {});
     stopProgram();
 }

@@ -1,6 +1,6 @@
 #include "tools/commandgate.h"
 
-#include <QDebug>
+#include "tools/searchbar.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void commandGate(
         if (runner()) {
             runner()(context, text);
         } else {
-            qWarning("no command bar runner is installed");
+            searchBarRun(context, text);
         }
     } else if (!text.isEmpty()) {
         plainText(text);

@@ -13,7 +13,7 @@
 // The lower case of the text begins with "term ", "serial ", "ipset ", "cmd ", "qs " or "start ".
 bool isBarCommand(const QString& text);
 
-// Runs one command text (the command bar's searchBarRun); installed once at start-up.
+// Runs one command text in place of the command bar's searchBarRun (none: searchBarRun itself).
 using BarCommandRunner = std::function<void(const Context& context, const QString& text)>;
 void setBarCommandRunner(BarCommandRunner runner);
 

@@ -7,6 +7,7 @@
 #include "tools/golib/golibloader.h"
 #include "tools/paths.h"
 #include "tools/registry.h"
+#include "tools/searchbar.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,6 +35,7 @@ void resetShared()
     setErrorReporter({});
     setInfoReporter({});
     setResultReporter({});
+    resetBarLaunchers();
     GolibLoader::instance().reset();
     selectedCardIndex = 0;
 }

@@ -256,6 +256,11 @@ QCoro::Task<void> TerminalController::deleteLogin(QVariant id)
 
 void TerminalController::startFavourite(Context context, Row row)
 {
+    startFavourite(std::move(context), std::move(row), &terminalRun);
+}
+
+void TerminalController::startFavourite(Context context, Row row, const LoginLauncher& launch)
+{
     const QString ip = columnText(row, "ip");
     if (ip.isEmpty()) {
         reportError(context, QStringLiteral("目标地址不能为空."));
@@ -275,7 +280,7 @@ void TerminalController::startFavourite(Context context, Row row)
             return;
         }
     }
-    startDetached(terminalRun(context, columnText(row, "protocol"), ip, columnText(row, "port"),
+    startDetached(launch(context, columnText(row, "protocol"), ip, columnText(row, "port"),
                       columnText(row, "username"), password),
         "saved login start");
 }

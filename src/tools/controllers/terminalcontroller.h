@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class GolibLoader;
@@ -106,6 +107,10 @@ public:
     // Starts a saved login: the stored password is decrypted at this moment and handed on. A password
     // that does not decrypt starts nothing and says so.
     void startFavourite(Context context, Row row);
+    // The same with the launcher given (the command bar's, which tests replace).
+    using LoginLauncher = std::function<QCoro::Task<void>(
+        Context, QString protocol, QString host, QString port, QString user, QString password)>;
+    void startFavourite(Context context, Row row, const LoginLauncher& launch);
 
     // The native library that encrypts and decrypts; tests hand in their own copy.
     void setGolib(GolibLoader* golib) { m_golib = golib; }
