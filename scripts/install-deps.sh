@@ -31,8 +31,8 @@ run_packages=(
 )
 
 # The tests, the benchmarks, the native library's Windows build, the fuzz targets (clang with libFuzzer and
-# the sanitizers' runtime, llvm-symbolizer for their reports), and input to the program under a virtual
-# screen for checks by hand.
+# the sanitizers' runtime, llvm-symbolizer for their reports), input to the program under a virtual
+# screen for checks by hand, and nmap, which the scanner's benchmark runs beside it for scale.
 test_packages=(
   clang-format
   xdotool
@@ -47,6 +47,7 @@ test_packages=(
   clang
   libclang-rt-14-dev
   llvm-14
+  nmap
 )
 
 case "${1:-all}" in

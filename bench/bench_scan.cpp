@@ -1,0 +1,223 @@
+// The scanner over 127.0.0.1-127.0.0.254, loopback only.
+//
+//   port scan   the 11 common ports of 254 addresses at rate 300 (2,794 probes) from "开始" to
+//               "扫描完成", through the worker thread, with the detection tab shown and listeners on
+//               two of the ports of every address, so that the UI thread takes a report for each:
+//               wall time against the throttle's own ideal, the UI thread's longest stall, peak memory
+//   ping scan   the same addresses with ping probes at rate 300 (one burst, every ping in flight at
+//               once): peak memory above idle for each probe in flight
+//   nmap -sT    the same addresses and ports, for scale (when nmap is installed)
+
+#include "page/networktest.h"
+#include "page/networktestpage/output.h"
+#include "tools/controllers/networktestcontroller.h"
+#include "tools/networkscanner.h"
+#include "tools/registry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString common = QStringLiteral("21,22,23,80,443,1080,1433,1521,3306,3389,8080");
+
+// A figure of /proc/self/status in KiB.
+qint64 statusKiB(const char* field)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(field)) {
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLongLong();
+        }
+    }
+    return -1;
+}
+
+// Lets the peak resident size start again from the current one.
+void resetPeak()
+{
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write("5");
+    }
+}
+
+// The longest time the UI thread did not come back to its event loop.
+class StallProbe : public QObject {
+public:
+    StallProbe()
+    {
+        m_timer.setInterval(1);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 gap = m_clock.nsecsElapsed();
+            m_clock.restart();
+            m_longest = std::max(m_longest, gap);
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_timer.start();
+    }
+    double stop()
+    {
+        m_timer.stop();
+        return double(m_longest) / 1e6;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+bool spinUntil(const std::function<bool()>& done, int seconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > seconds * 1000) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void portScan(NetworktestController* controller)
+{
+    // Listeners on 80 and 8080 of every address, so that 508 probes report.
+    std::vector<std::unique_ptr<QTcpServer>> listeners;
+    for (int host = 1; host <= 254; ++host) {
+        for (quint16 port : { quint16(80), quint16(8080) }) {
+            auto server = std::make_unique<QTcpServer>();
+            if (server->listen(QHostAddress(QStringLiteral("127.0.0.%1").arg(host)), port)) {
+                QObject::connect(server.get(), &QTcpServer::newConnection, server.get(), [s = server.get()] {
+                    while (QTcpSocket* socket = s->nextPendingConnection()) {
+                        socket->deleteLater();
+                    }
+                });
+                listeners.push_back(std::move(server));
+            }
+        }
+    }
+
+    controller->scanCommonPorts = true;
+    controller->scanPing = controller->scanCustomPorts = false;
+    controller->scanRate = 300;
+    QCoreApplication::processEvents();
+    const qint64 idle = statusKiB("VmRSS:");
+    resetPeak();
+    StallProbe stalls;
+    stalls.start();
+    QElapsedTimer clock;
+    clock.start();
+    startScan(Context(), *controller, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.254"), QString());
+    const bool done = spinUntil([&] { return !controller->scanRunning; }, 120);
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    // Probes still running may report after the end; let them in before the stall figure closes.
+    spinUntil([] { return false; }, 1);
+    const double stall = stalls.stop();
+    const qint64 peak = statusKiB("VmHWM:");
+
+    const qint64 probes = 254 * 11;
+    const double ideal = std::ceil(double(probes) / 300) - 1 + 2;
+    const qsizetype found = controller->outputText.count(QStringLiteral("端口开放"));
+    std::printf(
+        "port scan: %lld probes at rate 300, %s in %.3f s; ideal %.0f s; ratio %.4f (target <= 1.05)\n",
+        probes, done ? "done" : "NOT DONE", seconds, ideal, seconds / ideal);
+    std::printf("port scan: %lld open ports reported (%zu listening); UI thread's longest stall %.2f ms "
+                "(target <= 16)\n",
+        qlonglong(found), listeners.size(), stall);
+    std::printf("port scan: resident %lld KiB idle, peak %lld KiB (+%lld KiB)\n", idle, peak, peak - idle);
+
+    const QString nmap = QStandardPaths::findExecutable(QStringLiteral("nmap"));
+    if (nmap.isEmpty()) {
+        std::printf("nmap -sT: not installed\n");
+        return;
+    }
+    // nmap runs as a child; the listeners must keep accepting meanwhile, so it is waited for here.
+    QProcess process;
+    QElapsedTimer nmapClock;
+    nmapClock.start();
+    process.start(nmap,
+        { QStringLiteral("-sT"), QStringLiteral("-n"), QStringLiteral("-Pn"), QStringLiteral("-p"), common,
+            QStringLiteral("127.0.0.1-254") });
+    spinUntil([&] { return process.state() == QProcess::NotRunning; }, 300);
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    std::printf("nmap -sT: same %lld probes in %.3f s, %lld open ports\n", probes,
+        double(nmapClock.nsecsElapsed()) / 1e9,
+        qlonglong(out.count(
+            QRegularExpression(QStringLiteral("^\\d+/tcp\\s+open"), QRegularExpression::MultilineOption))));
+}
+
+void pingScan()
+{
+    ScanOrder order;
+    order.method = QStringLiteral("pingscan");
+    for (int host = 1; host <= 254; ++host) {
+        order.addresses << QStringLiteral("127.0.0.%1").arg(host);
+    }
+    order.rate = 300;
+    QCoreApplication::processEvents();
+    const qint64 idle = statusKiB("VmRSS:");
+    resetPeak();
+    ScanRun run(order, Clock::system(), hostOs);
+    int peakInFlight = 0;
+    int found = 0;
+    QObject::connect(&run, &ScanRun::report,
+        [&](const QString& text) { found += text.contains(QStringLiteral("发现地址")) ? 1 : 0; });
+    bool finished = false;
+    QObject::connect(&run, &ScanRun::finished, [&] { finished = true; });
+    QTimer sampler;
+    QObject::connect(
+        &sampler, &QTimer::timeout, [&] { peakInFlight = std::max(peakInFlight, run.inFlight()); });
+    sampler.start(5);
+    QElapsedTimer clock;
+    clock.start();
+    auto task = run.run();
+    peakInFlight = std::max(peakInFlight, run.inFlight());
+    spinUntil([&] { return finished; }, 60);
+    const qint64 peak = statusKiB("VmHWM:");
+    std::printf("ping scan: 254 ping probes at rate 300 in %.3f s, %d hosts found, at most %d in flight\n",
+        double(clock.nsecsElapsed()) / 1e9, found, peakInFlight);
+    std::printf(
+        "ping scan: resident %lld KiB idle, peak %lld KiB: %.1f KiB per probe in flight (target <= 50)\n",
+        idle, peak, double(peak - idle) / std::max(1, peakInFlight));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The native library that expands the range is found under the working directory.
+    QDir::setCurrent(QStringLiteral(VARNEK_STAGE_DIR));
+    auto page = std::make_unique<NetWorkTest>();
+    page->resize(1280, 720);
+    page->show();
+    auto* controller = Registry::find<NetworktestController>(NetworktestController::tag);
+    portScan(controller);
+    pingScan();
+    page.reset();
+    return 0;
+}
