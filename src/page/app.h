@@ -32,7 +32,7 @@ void installDialogReporters();
 class MyApp {
 public:
     MyApp();
-    // Closes the window, then ends the program's work (tools/startup.h) while the application
+    // Closes the window, then ends the program's work (tools/controllers/startup.h) while the application
     // object still exists.
     ~MyApp();
     MainWindow* window() const { return m_window.get(); }

@@ -12,8 +12,8 @@
 #include "theme/icons.h"
 #include "theme/themedata.h"
 #include "tools/controllers/configcontroller.h"
+#include "tools/controllers/startup.h"
 #include "tools/registry.h"
-#include "tools/startup.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,15 +1,16 @@
 #include "tools/ipconfig.h"
 
-#include "tools/controllers/ipdatacontroller.h"
-#include "tools/registry.h"
 #include "tools/shell/shell.h"
-#include "tools/tasks.h"
-
-#include <QPointer>
 
 #include <chrono>
 
 namespace {
+
+std::function<CardListRefresh()>& cardListHolder()
+{
+    static std::function<CardListRefresh()> holder;
+    return holder;
+}
 
 const QString setIPFailed
     = QStringLiteral("命令执行出错,请检查是否已管理员权限启动本程序,IP地址是否冲突,error:");
@@ -22,7 +23,7 @@ const QString unknownOutcome = QStringLiteral("未知错误,无法判断是否�
 QCoro::Task<QString> runNetsh(QString script, QString failurePrefix, std::shared_ptr<Clock> clock)
 {
     // Looked up before the run, for the refresh after it.
-    QPointer<IpDataController> controller = Registry::tryFind<IpDataController>(IpDataController::tag);
+    const CardListRefresh refresh = cardListHolder() ? cardListHolder()() : CardListRefresh();
     QList<ProcessResult> results;
     try {
         Shell shell;
@@ -38,8 +39,8 @@ QCoro::Task<QString> runNetsh(QString script, QString failurePrefix, std::shared
         if (result.stdOut == QLatin1String("\r\n")) {
             auto wait = clock->sleep(std::chrono::seconds(2));
             co_await std::move(wait);
-            if (controller) {
-                startDetached(controller->initDate(), "card list read");
+            if (refresh) {
+                refresh();
             }
             co_return succeeded;
         }
@@ -48,6 +49,11 @@ QCoro::Task<QString> runNetsh(QString script, QString failurePrefix, std::shared
 }
 
 } // namespace
+
+void setCardListHolder(std::function<CardListRefresh()> holder)
+{
+    cardListHolder() = std::move(holder);
+}
 
 QString setIPScript(const QMap<QString, QString>& settings)
 {

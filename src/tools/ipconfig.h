@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 
 // Changing a card's IPv4 settings with netsh. Both operations yield one text for the user and never
@@ -20,3 +21,10 @@ QCoro::Task<QString> setDHCP(QString idx, std::shared_ptr<Clock> clock = Clock::
 // The scripts the two operations run.
 QString setIPScript(const QMap<QString, QString>& settings);
 QString setDHCPScript(const QString& idx);
+
+// Reads the card list again; empty when no list is held.
+using CardListRefresh = std::function<void()>;
+
+// Installed by the holder of the card list when it is made. It is asked before the commands run and
+// answers with the refresh of the list held at that moment, which runs after a change that worked.
+void setCardListHolder(std::function<CardListRefresh()> holder);

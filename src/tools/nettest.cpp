@@ -1,11 +1,9 @@
 #include "tools/nettest.h"
 
-#include "tools/controllers/configcontroller.h"
-#include "tools/controllers/terminalcontroller.h"
+#include "tools/launchsettings.h"
 #include "tools/openurl.h"
 #include "tools/paths.h"
 #include "tools/platform/launchforms.h"
-#include "tools/registry.h"
 #include "tools/shell/shell.h"
 
 #include <optional>
@@ -30,15 +28,7 @@ const QString xshell = QStringLiteral("Xshell");
 // to the next one. Missing and null both read as absent.
 std::optional<QString> configValue(const QString& key)
 {
-    const auto* config = Registry::tryFind<ConfigController>(ConfigController::tag);
-    if (!config) {
-        return std::nullopt;
-    }
-    const QVariant value = config->configData.value(key);
-    if (value.isNull()) {
-        return std::nullopt;
-    }
-    return value.toString();
+    return configuredValue(key);
 }
 
 QString configuredPath(const QString& key)
@@ -193,17 +183,16 @@ QCoro::Task<void> terminalRun(
 
 QCoro::Task<void> puttySerialClient(Context context)
 {
-    const auto* terminal = Registry::put<TerminalController>(TerminalController::tag);
-    return launch(context,
-        launchforms::puttySerial(bundledClients(), terminal->serialPort, terminal->baudRate), puttyFailed);
+    const SerialLine line = chosenSerialLine();
+    return launch(context, launchforms::puttySerial(bundledClients(), line.port, line.baudRate), puttyFailed);
 }
 
 QCoro::Task<void> secureCRTSerialClient(Context context)
 {
-    const auto* terminal = Registry::put<TerminalController>(TerminalController::tag);
+    const SerialLine line = chosenSerialLine();
     return launch(context,
         launchforms::secureCRTSerial(
-            configuredPath(QStringLiteral("secureCRTPath")), terminal->serialPort, terminal->baudRate),
+            configuredPath(QStringLiteral("secureCRTPath")), line.port, line.baudRate),
         secureCRTFailed);
 }
 

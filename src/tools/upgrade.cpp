@@ -1,9 +1,5 @@
 #include "tools/upgrade.h"
 
-#include "tools/controllers/configcontroller.h"
-#include "tools/registry.h"
-#include "tools/versiondocument.h"
-
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -55,76 +51,40 @@ QString newVersionNotice(double version, const QString& description, const QStri
         + QStringLiteral("\n") + cutForNotice(url2);
 }
 
-namespace {
-
-// Applies the document in its order; a value that could not be read ends it, leaving what came before.
-void applyDocument(ConfigController* config, const VersionDocument& document)
+QCoro::Task<std::optional<VersionDocument>> fetchVersionDocument(
+    QString url, QList<QSslCertificate> extraCaCertificates, std::chrono::milliseconds deadline)
 {
-    if (!document.version) {
-        return;
-    }
-    config->latestVersion = *document.version;
-    if (!document.description) {
-        return;
-    }
-    config->updateDescription = *document.description;
-    if (!document.upgradeUrl1) {
-        return;
-    }
-    config->upgradeUrl1 = *document.upgradeUrl1;
-    if (!document.upgradeUrl2) {
-        return;
-    }
-    config->upgradeUrl2 = *document.upgradeUrl2;
-    config->upDataAboutPage();
-}
-
-} // namespace
-
-QCoro::Task<void> getVersion(Context context)
-{
-    return getVersion(context, updateUrl(), {});
-}
-
-QCoro::Task<void> getVersion(Context context, QString url, QList<QSslCertificate> extraCaCertificates,
-    std::chrono::milliseconds deadline)
-{
-    ConfigController* config = Registry::put<ConfigController>(ConfigController::tag);
-    QPointer<ConfigController> guard(config);
     // The document is only ever fetched over HTTPS; any other address counts as unreachable.
-    if (QUrl(url).scheme() == QLatin1String("https")) {
-        auto manager = std::make_unique<QNetworkAccessManager>();
-        QNetworkRequest request { QUrl(url) };
-        request.setTransferTimeout(15000);
-        if (!extraCaCertificates.isEmpty()) {
-            QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-            ssl.addCaCertificates(extraCaCertificates);
-            request.setSslConfiguration(ssl);
-        }
-        std::unique_ptr<QNetworkReply> reply(manager->get(request));
-        QNetworkReply* r = reply.get();
-        // An answer that is too large or too slow is abandoned; the abort ends it as a failure.
-        QObject::connect(r, &QNetworkReply::downloadProgress, r, [r](qint64 received, qint64 total) {
-            if (received > maxVersionDocumentSize || total > maxVersionDocumentSize) {
-                r->abort();
-            }
-        });
-        QObject::connect(r, &QNetworkReply::readyRead, r, [r]() {
-            if (r->bytesAvailable() > maxVersionDocumentSize) {
-                r->abort();
-            }
-        });
-        QTimer::singleShot(deadline, r, [r]() { r->abort(); });
-        co_await r;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (guard && reply->error() == QNetworkReply::NoError && status == 200
-            && reply->bytesAvailable() <= maxVersionDocumentSize) {
-            applyDocument(config, readVersionDocument(reply->readAll()));
-        }
+    if (QUrl(url).scheme() != QLatin1String("https")) {
+        co_return std::nullopt;
     }
-    if (guard && config->latestVersion > programVersion) {
-        reportInfo(context,
-            newVersionNotice(
-                config->latestVersion, config->updateDescription, config->upgradeUrl1, config->upgradeUrl2));
+    auto manager = std::make_unique<QNetworkAccessManager>();
+    QNetworkRequest request { QUrl(url) };
+    request.setTransferTimeout(15000);
+    if (!extraCaCertificates.isEmpty()) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.addCaCertificates(extraCaCertificates);
+        request.setSslConfiguration(ssl);
     }
+    std::unique_ptr<QNetworkReply> reply(manager->get(request));
+    QNetworkReply* r = reply.get();
+    // An answer that is too large or too slow is abandoned; the abort ends it as a failure.
+    QObject::connect(r, &QNetworkReply::downloadProgress, r, [r](qint64 received, qint64 total) {
+        if (received > maxVersionDocumentSize || total > maxVersionDocumentSize) {
+            r->abort();
+        }
+    });
+    QObject::connect(r, &QNetworkReply::readyRead, r, [r]() {
+        if (r->bytesAvailable() > maxVersionDocumentSize) {
+            r->abort();
+        }
+    });
+    QTimer::singleShot(deadline, r, [r]() { r->abort(); });
+    co_await r;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status != 200
+        || reply->bytesAvailable() > maxVersionDocumentSize) {
+        co_return std::nullopt;
+    }
+    co_return readVersionDocument(reply->readAll());
 }

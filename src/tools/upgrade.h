@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/context.h"
+#include "tools/versiondocument.h"
 
 #include <QList>
 #include <QSslCertificate>
@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <optional>
 
 // The program's own version: the project version the build was made with.
 inline constexpr double programVersion = VARNEK_VERSION;
@@ -34,9 +35,8 @@ inline constexpr qsizetype maxNoticeTextLength = 2000;
 QString newVersionNotice(
     double version, const QString& description, const QString& url1, const QString& url2);
 
-// Fetches the version document once and announces a newer version. Silent on every failure.
-QCoro::Task<void> getVersion(Context context);
-
-// The same against a chosen address; extra CA certificates are trusted for this request only.
-QCoro::Task<void> getVersion(Context context, QString url, QList<QSslCertificate> extraCaCertificates,
-    std::chrono::milliseconds deadline = versionCheckDeadline);
+// Fetches the version document at the address once; extra CA certificates are trusted for this request
+// only. None when the address is not HTTPS, the server cannot be reached or verified, or the answer
+// is not a whole 200 within the limits above.
+QCoro::Task<std::optional<VersionDocument>> fetchVersionDocument(QString url,
+    QList<QSslCertificate> extraCaCertificates, std::chrono::milliseconds deadline = versionCheckDeadline);

@@ -4,8 +4,8 @@
 #include "testutil.h"
 #include "tools/context.h"
 #include "tools/controllers/configcontroller.h"
+#include "tools/controllers/versioncheck.h"
 #include "tools/registry.h"
-#include "tools/upgrade.h"
 #include "versionserver.h"
 
 #include <QHostAddress>

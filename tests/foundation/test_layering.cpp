@@ -67,3 +67,22 @@ TEST(Layering, PageFoldersDoNotIncludeEachOtherInACircle)
         }
     }
 }
+
+// The controllers hold state and build on the operations of tools/; an operation that needs a
+// controller's state gets it through a seam the controller installs. So nothing else under tools/
+// includes tools/controllers, and the two never include each other.
+TEST(Layering, ToolsFoldersDoNotIncludeTheControllers)
+{
+    const auto graph = folderIncludes();
+    const QString controllers = QStringLiteral("tools/controllers");
+    ASSERT_TRUE(graph.value(controllers).contains(QStringLiteral("tools")))
+        << "source tree not found at " << sourceRoot().toStdString();
+    for (auto folder = graph.cbegin(); folder != graph.cend(); ++folder) {
+        const bool inTools
+            = folder.key() == QLatin1String("tools") || folder.key().startsWith(QLatin1String("tools/"));
+        if (!inTools || folder.key() == controllers) {
+            continue;
+        }
+        EXPECT_FALSE(folder->contains(controllers)) << folder->value(controllers).toStdString();
+    }
+}

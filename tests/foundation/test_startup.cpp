@@ -3,11 +3,11 @@
 #include "testutil.h"
 #include "tools/controllers/configcontroller.h"
 #include "tools/controllers/ipdatacontroller.h"
+#include "tools/controllers/startup.h"
 #include "tools/controllers/toolscontroller.h"
 #include "tools/database/database.h"
 #include "tools/paths.h"
 #include "tools/registry.h"
-#include "tools/startup.h"
 #include "tools/tasks.h"
 
 #include <QDir>

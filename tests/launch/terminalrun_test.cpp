@@ -184,3 +184,25 @@ TEST_F(TerminalRunTest, DirectLaunchersNeedNoClientSettings)
     EXPECT_EQ(startedPrograms(), (QStringList { "mstsc", "WinSCP.exe", "xdg-open" }));
     EXPECT_EQ(errors, QStringList());
 }
+
+// The settings come from the registered controllers, never from another instance made later; with no
+// serial line chosen yet, the launcher makes the controller and takes its defaults.
+TEST_F(TerminalRunTest, SettingsAreReadFromTheRegisteredControllers)
+{
+    terminal->serialPort = "COM3";
+    ConfigController otherConfig;
+    otherConfig.configData.insert("selectTermType", "SecureCRT");
+    TerminalController otherTerminal;
+    otherTerminal.serialPort = "COM9";
+    runTask(serialClient(Context()));
+    ASSERT_EQ(started().size(), 1);
+    EXPECT_EQ(started()[0].mid(0, 3), (QStringList { "putty.exe", "-serial", "COM3" }));
+
+    Registry::remove<TerminalController>(TerminalController::tag);
+    fakes.clearCalls();
+    runTask(puttySerialClient(Context()));
+    ASSERT_NE(Registry::tryFind<TerminalController>(TerminalController::tag), nullptr);
+    ASSERT_EQ(started().size(), 1);
+    // No port chosen: the port's word is left out.
+    EXPECT_EQ(started()[0].mid(0, 4), (QStringList { "putty.exe", "-serial", "-sercfg", "9600,8,n,1,n" }));
+}

@@ -2,8 +2,8 @@
 
 #include "programstate.h"
 #include "tools/controllers/ipdatacontroller.h"
+#include "tools/controllers/startup.h"
 #include "tools/registry.h"
-#include "tools/startup.h"
 
 #include <QString>
 #include <QStringList>

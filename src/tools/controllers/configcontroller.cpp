@@ -1,11 +1,29 @@
 #include "tools/controllers/configcontroller.h"
 
+#include "tools/launchsettings.h"
 #include "tools/paths.h"
 #include "tools/registry.h"
 #include "tools/tasks.h"
 
 #include <QFile>
 #include <QPointer>
+
+ConfigController::ConfigController(QObject* parent)
+    : Controller(parent)
+{
+    setConfiguredValueReader([](const QString& key) -> std::optional<QString> {
+        const auto* config = Registry::tryFind<ConfigController>(tag);
+        if (!config) {
+            return std::nullopt;
+        }
+        // Missing and null both read as absent.
+        const QVariant value = config->configData.value(key);
+        if (value.isNull()) {
+            return std::nullopt;
+        }
+        return value.toString();
+    });
+}
 
 const QStringList& ConfigController::storedKeys()
 {

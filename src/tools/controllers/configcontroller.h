@@ -15,7 +15,8 @@ public:
     static inline const QString secureCrtPathKey = QStringLiteral("secureCRTPath");
     static inline const QString xshellPathKey = QStringLiteral("xshellPath");
 
-    using Controller::Controller;
+    // Installs the reader through which the launchers see the registered record.
+    explicit ConfigController(QObject* parent = nullptr);
 
     Row configData;
     const QStringList termTypes { QStringLiteral("putty"), QStringLiteral("SecureCRT"),

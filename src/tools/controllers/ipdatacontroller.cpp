@@ -2,6 +2,7 @@
 
 #include "tools/ipcheck.h"
 #include "tools/ipconfig.h"
+#include "tools/registry.h"
 #include "tools/tasks.h"
 
 #include <QPointer>
@@ -77,6 +78,20 @@ IpDataController::IpDataController(QObject* parent)
     placeholder.insert(QStringLiteral("name"), QString());
     placeholder.insert(QStringLiteral("errstr"), QString());
     cards.append(placeholder);
+
+    // A change of the settings reads the cards again: those of the registered controller, whichever
+    // instance installed this.
+    setCardListHolder([]() -> CardListRefresh {
+        QPointer<IpDataController> held = Registry::tryFind<IpDataController>(tag);
+        if (!held) {
+            return {};
+        }
+        return [held]() {
+            if (held) {
+                held->refreshCards();
+            }
+        };
+    });
 
     Row favourite;
     favourite.insert(QStringLiteral("id"), QStringLiteral("0"));

@@ -3,6 +3,7 @@
 #include "tools/findserialport.h"
 #include "tools/golib/golibloader.h"
 #include "tools/nettest.h"
+#include "tools/registry.h"
 #include "tools/tasks.h"
 #include "tools/typename.h"
 
@@ -37,6 +38,12 @@ TerminalController::TerminalController(QObject* parent)
         placeholder.insert(QString::fromLatin1(column), loadingText);
     }
     termList.append(placeholder);
+
+    // The serial launchers read the line of the registered controller, made here when there is none.
+    setSerialLineReader([]() {
+        const auto* terminal = Registry::put<TerminalController>(tag);
+        return SerialLine { terminal->serialPort, terminal->baudRate };
+    });
 }
 
 const QStringList& TerminalController::protocols()

@@ -3,6 +3,7 @@
 #include "tools/context.h"
 #include "tools/controller.h"
 #include "tools/database/database.h"
+#include "tools/launchsettings.h"
 
 #include <QCoro/QCoroTask>
 
@@ -52,7 +53,7 @@ public:
     // Serial login: the port names last listed, the chosen port ("" when none is) and baud rate.
     QStringList serialPorts;
     QString serialPort;
-    QString baudRate = QStringLiteral("9600");
+    QString baudRate = defaultBaudRate;
     // Lists the serial ports again and signals "serial".
     void updataSerial();
 

@@ -10,9 +10,9 @@
 #include "testutil.h"
 #include "theme/themedata.h"
 #include "tools/context.h"
+#include "tools/controllers/startup.h"
 #include "tools/database/database.h"
 #include "tools/paths.h"
-#include "tools/startup.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

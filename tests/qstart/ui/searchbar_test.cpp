@@ -6,7 +6,7 @@
 #include "page/homepage/searchbar.h"
 #include "page/layout/router.h"
 #include "tools/searchbar.h"
-#include "tools/startup.h"
+#include "tools/controllers/startup.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -4,10 +4,10 @@
 #include "page/tools/passwordwindow.h"
 #include "passwordcheck.h"
 #include "testutil.h"
+#include "tools/controllers/startup.h"
 #include "tools/controllers/toolscontroller.h"
 #include "tools/password_generate.h"
 #include "tools/registry.h"
-#include "tools/startup.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "tools/startup.h"
+#include "tools/controllers/startup.h"
 
 #include "tools/controllers/configcontroller.h"
 #include "tools/controllers/ipdatacontroller.h"
@@ -6,12 +6,12 @@
 #include "tools/controllers/qstart.h"
 #include "tools/controllers/terminalcontroller.h"
 #include "tools/controllers/toolscontroller.h"
+#include "tools/controllers/versioncheck.h"
 #include "tools/database/database.h"
 #include "tools/nettestwindows.h"
 #include "tools/paths.h"
 #include "tools/registry.h"
 #include "tools/tasks.h"
-#include "tools/upgrade.h"
 
 #include <QEventLoop>
 
