@@ -5,6 +5,7 @@
 #include "programstate.h"
 #include "testutil.h"
 #include "tools/controllers/networktestcontroller.h"
+#include "tools/controllers/scancontrol.h"
 #include "tools/networkscanner.h"
 #include "tools/registry.h"
 

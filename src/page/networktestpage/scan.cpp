@@ -5,7 +5,7 @@
 #include "theme/icons.h"
 #include "theme/themedata.h"
 #include "tools/controllers/networktestcontroller.h"
-#include "tools/networkscanner.h"
+#include "tools/controllers/scancontrol.h"
 #include "tools/registry.h"
 
 #include <QCheckBox>
