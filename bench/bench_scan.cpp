@@ -11,6 +11,7 @@
 #include "page/networktest.h"
 #include "page/networktestpage/output.h"
 #include "tools/controllers/networktestcontroller.h"
+#include "tools/controllers/scancontrol.h"
 #include "tools/networkscanner.h"
 #include "tools/registry.h"
 

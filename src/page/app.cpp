@@ -6,8 +6,8 @@
 #include "page/route.h"
 #include "page/tab.h"
 #include "tools/context.h"
+#include "tools/controllers/searchbar.h"
 #include "tools/controllers/startup.h"
-#include "tools/searchbar.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #include "qstartfixture.h"
 
-#include "tools/commandgate.h"
+#include "tools/controllers/commandgate.h"
 #include "tools/controllers/ipdatacontroller.h"
+#include "tools/controllers/searchbar.h"
 #include "tools/controllers/terminalcontroller.h"
-#include "tools/searchbar.h"
 
 namespace {
 

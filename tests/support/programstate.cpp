@@ -3,11 +3,11 @@
 #include "testutil.h"
 #include "tools/context.h"
 #include "tools/controllers/ipdatacontroller.h"
+#include "tools/controllers/searchbar.h"
 #include "tools/database/database.h"
 #include "tools/golib/golibloader.h"
 #include "tools/paths.h"
 #include "tools/registry.h"
-#include "tools/searchbar.h"
 
 #include <QCoreApplication>
 #include <QDir>

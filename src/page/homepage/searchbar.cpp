@@ -4,7 +4,7 @@
 #include "page/layout/router.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
-#include "tools/commandgate.h"
+#include "tools/controllers/commandgate.h"
 #include "tools/tasks.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "searchengine/searchcontroller.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
-#include "tools/commandgate.h"
+#include "tools/controllers/commandgate.h"
 #include "tools/paths.h"
 #include "tools/qstartrunner.h"
 #include "tools/registry.h"

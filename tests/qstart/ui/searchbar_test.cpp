@@ -5,7 +5,7 @@
 #include "page/homepage/qstart.h"
 #include "page/homepage/searchbar.h"
 #include "page/layout/router.h"
-#include "tools/searchbar.h"
+#include "tools/controllers/searchbar.h"
 #include "tools/controllers/startup.h"
 
 #include <QAction>

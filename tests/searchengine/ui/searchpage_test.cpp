@@ -6,7 +6,7 @@
 #include "page/homepage/searchpage.h"
 #include "searchengine/fileicon.h"
 #include "searchengine/searchcontroller.h"
-#include "tools/commandgate.h"
+#include "tools/controllers/commandgate.h"
 #include "tools/paths.h"
 #include "tools/registry.h"
 

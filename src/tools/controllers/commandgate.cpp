@@ -1,6 +1,6 @@
-#include "tools/commandgate.h"
+#include "tools/controllers/commandgate.h"
 
-#include "tools/searchbar.h"
+#include "tools/controllers/searchbar.h"
 
 namespace {
 

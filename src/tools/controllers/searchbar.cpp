@@ -1,4 +1,4 @@
-#include "tools/searchbar.h"
+#include "tools/controllers/searchbar.h"
 
 #include "tools/controllers/ipdatacontroller.h"
 #include "tools/controllers/qstart.h"
