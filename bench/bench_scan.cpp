@@ -3,10 +3,14 @@
 //   port scan   the 11 common ports of 254 addresses at rate 300 (2,794 probes) from "开始" to
 //               "扫描完成", through the worker thread, with the detection tab shown and listeners on
 //               two of the ports of every address, so that the UI thread takes a report for each:
-//               wall time against the throttle's own ideal, the UI thread's longest stall, peak memory
+//               wall time against the throttle's own ideal, the UI thread's longest stall from the
+//               first report on, peak memory
 //   ping scan   the same addresses with ping probes at rate 300 (one burst, every ping in flight at
 //               once): peak memory above idle for each probe in flight
 //   nmap -sT    the same addresses and ports, for scale (when nmap is installed)
+//   wide scan   127.0.0.0/16 x the common ports at rate 300 (720,896 probes, 40 minutes) for a few
+//               seconds: the list of addresses the UI thread makes first, memory while it runs, the UI
+//               thread's longest stall, and how soon "停止" ends the worker
 
 #include "page/networktest.h"
 #include "page/networktestpage/output.h"
@@ -90,6 +94,12 @@ private:
     qint64 m_longest = 0;
 };
 
+bool spinUntil(const std::function<bool()>& done, int seconds);
+
+// The first report replaces what the output window showed before (a former scan's lines): a cost
+// paid once as the scan starts, not while it reports, so the stall figures begin after it.
+void waitForFirstReport(NetworktestController* controller);
+
 bool spinUntil(const std::function<bool()>& done, int seconds)
 {
     QElapsedTimer clock;
@@ -101,6 +111,28 @@ bool spinUntil(const std::function<bool()>& done, int seconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
+}
+
+OutPutWindow* outputWindow = nullptr;
+
+// The common ports at rate 300, and the resident size before the scan, from which its peak counts.
+qint64 commonPortsAtFullRate(NetworktestController* controller)
+{
+    controller->scanCommonPorts = true;
+    controller->scanPing = controller->scanCustomPorts = false;
+    controller->scanRate = 300;
+    QCoreApplication::processEvents();
+    const qint64 idle = statusKiB("VmRSS:");
+    resetPeak();
+    return idle;
+}
+
+void waitForFirstReport(NetworktestController* controller)
+{
+    // The scan empties the output once its worker is ready; what a former scan left is no report.
+    spinUntil([] { return scanWorker() && scanProgress().active; }, 10);
+    spinUntil([&] { return controller->outputText.contains(scanStartedText); }, 10);
+    spinUntil([] { return outputWindow->shownText().contains(scanStartedText); }, 10);
 }
 
 void portScan(NetworktestController* controller)
@@ -121,17 +153,14 @@ void portScan(NetworktestController* controller)
         }
     }
 
-    controller->scanCommonPorts = true;
-    controller->scanPing = controller->scanCustomPorts = false;
-    controller->scanRate = 300;
-    QCoreApplication::processEvents();
-    const qint64 idle = statusKiB("VmRSS:");
-    resetPeak();
+    const qint64 idle = commonPortsAtFullRate(controller);
     StallProbe stalls;
-    stalls.start();
     QElapsedTimer clock;
     clock.start();
     startScan(Context(), *controller, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.254"), QString());
+    // From the worker's first report on.
+    waitForFirstReport(controller);
+    stalls.start();
     const bool done = spinUntil([&] { return !controller->scanRunning; }, 120);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     // Probes still running may report after the end; let them in before the stall figure closes.
@@ -168,6 +197,44 @@ void portScan(NetworktestController* controller)
         double(nmapClock.nsecsElapsed()) / 1e9,
         qlonglong(out.count(
             QRegularExpression(QStringLiteral("^\\d+/tcp\\s+open"), QRegularExpression::MultilineOption))));
+}
+
+void wideScan(NetworktestController* controller)
+{
+    // What the UI thread does before the worker gets the order: the range's 65,536 addresses.
+    ipListMake(QStringLiteral("127.0.0.0"), QStringLiteral("127.0.255.255"));
+    QElapsedTimer lists;
+    lists.start();
+    const qsizetype addresses
+        = ipListMake(QStringLiteral("127.0.0.0"), QStringLiteral("127.0.255.255")).size();
+    std::printf("wide scan: the list of %lld addresses made in %.2f ms on the UI thread\n",
+        qlonglong(addresses), double(lists.nsecsElapsed()) / 1e6);
+
+    const qint64 idle = commonPortsAtFullRate(controller);
+    StallProbe stalls;
+    startScan(
+        Context(), *controller, QStringLiteral("127.0.0.0"), QStringLiteral("127.0.255.255"), QString());
+    waitForFirstReport(controller);
+    stalls.start();
+    spinUntil([] { return false; }, 6);
+    const qint64 started = scanProgress().started;
+    const qint64 total = scanProgress().total;
+    const qint64 running = statusKiB("VmHWM:");
+    QPointer<ScanWorker> worker = scanWorker();
+    QElapsedTimer clock;
+    clock.start();
+    stopScan(*controller);
+    const qint64 stopCall = clock.nsecsElapsed();
+    spinUntil([&] { return worker.isNull(); }, 10);
+    const double ended = double(clock.nsecsElapsed()) / 1e6;
+    const double stall = stalls.stop();
+    const bool quiet = controller->outputText.endsWith(QStringLiteral("\n扫描停止"));
+    std::printf(
+        "wide scan: %lld of %lld probes started in 6 s; resident %lld KiB idle, peak %lld KiB (+%lld KiB)\n",
+        started, total, idle, running, running - idle);
+    std::printf("wide scan: \"停止\" returned in %.3f ms, worker thread gone %.0f ms later, %s; UI thread's "
+                "longest stall %.2f ms\n",
+        double(stopCall) / 1e6, ended, quiet ? "nothing reported after it" : "LINES AFTER IT", stall);
 }
 
 void pingScan()
@@ -217,8 +284,11 @@ int main(int argc, char** argv)
     page->resize(1280, 720);
     page->show();
     auto* controller = Registry::find<NetworktestController>(NetworktestController::tag);
-    portScan(controller);
+    outputWindow = page->findChild<OutPutWindow*>();
+    // Memory first, while the heap holds nothing a former scan freed.
     pingScan();
+    portScan(controller);
+    wideScan(controller);
     page.reset();
     return 0;
 }

@@ -9,19 +9,6 @@
 
 namespace {
 
-QStringList withoutRepeats(const QStringList& items)
-{
-    QStringList kept;
-    QSet<QString> seen;
-    for (const QString& item : items) {
-        if (!seen.contains(item)) {
-            seen.insert(item);
-            kept.append(item);
-        }
-    }
-    return kept;
-}
-
 // A port as typed: digits only, 0 to 65535.
 std::optional<int> portNumber(const QString& text)
 {
@@ -43,9 +30,41 @@ const QString rangeRefusal = QStringLiteral("端口范围填写错误,请检查:
 
 QStringList cleanIpTable(const QString& table)
 {
-    QString text = table;
-    text.remove(u'[').remove(u']').remove(u' ');
-    return withoutRepeats(text.split(u',', Qt::SkipEmptyParts));
+    // One pass, without copies of the whole text: a range of 65,536 addresses is cleaned on the UI
+    // thread while a scan starts.
+    const auto dropped = [](QChar c) { return c == u'[' || c == u']' || c == u' '; };
+    QStringList items;
+    // The texts kept so far, as views of the items (their characters stay where they are).
+    QSet<QStringView> seen;
+    const QStringView text(table);
+    const qsizetype count = text.count(u',') + 1;
+    items.reserve(count);
+    seen.reserve(count);
+    qsizetype from = 0;
+    while (from <= text.size()) {
+        qsizetype to = text.indexOf(u',', from);
+        if (to < 0) {
+            to = text.size();
+        }
+        const QStringView part = text.sliced(from, to - from);
+        from = to + 1;
+        QString item;
+        if (std::any_of(part.begin(), part.end(), dropped)) {
+            for (QChar c : part) {
+                if (!dropped(c)) {
+                    item.append(c);
+                }
+            }
+        } else {
+            item = part.toString();
+        }
+        if (item.isEmpty() || seen.contains(QStringView(item))) {
+            continue;
+        }
+        items.append(std::move(item));
+        seen.insert(QStringView(items.last()));
+    }
+    return items;
 }
 
 // The ports kept so far. Repeats are dropped as they come rather than at the end, so that a list of

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,21 @@ QPointer<ScanWorker> latestWorker;
 QList<QPointer<ScanWorker>> liveWorkers;
 bool scanStarted = false;
 ScanProgress progressState;
+
+// A burst's reports arrive together: the output window shows them all at once, when the event loop
+// next comes round, rather than redrawing for each of them.
+void showOutputSoon(NetworktestController* controller)
+{
+    static QPointer<NetworktestController> pending;
+    if (pending == controller) {
+        return;
+    }
+    pending = controller;
+    QTimer::singleShot(0, controller, [controller] {
+        pending = nullptr;
+        controller->upStateOutPut();
+    });
+}
 
 } // namespace
 
@@ -144,7 +160,7 @@ QCoro::Task<void> startScanWorker(Context context, NetworktestController& contro
     ScanWorker* scan = worker;
     QObject::connect(scan, &ScanWorker::report, target, [target, scan](const QString& text) {
         target->outputText += QStringLiteral("\n") + text + QStringLiteral("..");
-        target->upStateOutPut();
+        showOutputSoon(target);
         if (text.contains(QStringLiteral("扫描完成"))) {
             target->scanRunning = false;
             if (latestWorker == scan) {
