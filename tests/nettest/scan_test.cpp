@@ -326,6 +326,21 @@ TEST_F(ScanTest, StopEndsTheWorkerAtOnce)
     EXPECT_TRUE(controller->outputText.endsWith("..\n扫描停止"));
 }
 
+// A single-target scan started before a range scan ends while the range scan still runs.
+TEST_F(ScanTest, EarlierScanEndingLeavesTheRunningRangeScanRunning)
+{
+    controller->scanCustomPorts = true;
+    ASSERT_TRUE(startScan(Context(), *controller, "127.0.0.1", "", closedPort()));
+    controller->scanRate = 1;
+    ASSERT_TRUE(startScan(Context(), *controller, "127.0.0.1", "127.0.0.250", closedPort()));
+    ASSERT_TRUE(waitForText(scanDoneText));
+    drainEvents();
+    EXPECT_TRUE(controller->scanRunning);
+    EXPECT_TRUE(scanProgress().active);
+    stopScan(*controller);
+    EXPECT_FALSE(controller->scanRunning);
+}
+
 TEST_F(ScanTest, StopWithoutScanDoesNothingAndAfterAScanStillSaysSo)
 {
     stopScan(*controller);

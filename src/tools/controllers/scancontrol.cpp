@@ -161,11 +161,10 @@ QCoro::Task<void> startScanWorker(Context context, NetworktestController& contro
     QObject::connect(scan, &ScanWorker::report, target, [target, scan](const QString& text) {
         target->outputText += QStringLiteral("\n") + text + QStringLiteral("..");
         showOutputSoon(target);
-        if (text.contains(QStringLiteral("扫描完成"))) {
+        // An earlier scan that ends while a later one runs says nothing about the later one.
+        if (text.contains(QStringLiteral("扫描完成")) && latestWorker == scan) {
             target->scanRunning = false;
-            if (latestWorker == scan) {
-                progressState = {};
-            }
+            progressState = {};
             target->upStatesan();
         }
     });
