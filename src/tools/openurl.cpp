@@ -29,14 +29,18 @@ int defaultPort(const QString& scheme)
     return scheme == QLatin1String("https") ? 443 : 80;
 }
 
-// Hands the address to the desktop's handler and waits for its answer.
+// Hands the address to the system's handler (the shell's open verb on Windows, the desktop's opener
+// elsewhere) and waits for its answer.
 QCoro::Task<bool> openWithSystem(QUrl url)
 {
+    UrlOpener opener = urlOpenerFor(url, hostOs);
+    if (opener.shellOpen) {
+        co_return native::shellOpen(url.toString(QUrl::FullyEncoded));
+    }
     try {
         Shell shell;
         shell.setEcho(false);
-        auto run = shell.run(
-            QList<QStringList> { { QStringLiteral("xdg-open"), url.toString(QUrl::FullyEncoded) } });
+        auto run = shell.run(QList<Command> { std::move(opener.command) });
         co_await std::move(run);
     } catch (const std::exception&) {
         co_return false;

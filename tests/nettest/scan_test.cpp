@@ -271,12 +271,12 @@ TEST_F(ScanTest, TcpProbesReportOpenPortsOnly)
 
     const QStringList lines = outputLines();
     ASSERT_EQ(lines.size(), 3) << controller->outputText;
-    EXPECT_EQ(lines[0], scanStartedText + "..");
+    EXPECT_EQ(lines[0], QStringLiteral("开始扫描......"));
     EXPECT_TRUE(QRegularExpression("^127\\.0\\.0\\.1  地址上的  " + open + "  端口开放\\.延时:\\d+ms\\.\\.$")
                     .match(lines[1])
                     .hasMatch())
         << lines[1];
-    EXPECT_EQ(lines[2], scanDoneText + "..");
+    EXPECT_EQ(lines[2], QStringLiteral("扫描完成......"));
 
     // The probe's connection was closed at once.
     ASSERT_TRUE(server->hasPendingConnections() || server->waitForNewConnection(2000));
