@@ -41,10 +41,5 @@ void setBarWindows(std::function<void(Context, QString, QStringList)> commandWin
 // Back to the program's launchers with no windows (tests start from there).
 void resetBarLaunchers();
 
-// The text split at every single blank: two blanks in a row give an empty word, which counts.
-QStringList barWords(const QString& text);
-// The text less the command word in lower case with its blank, then less its upper case with its blank.
-QString removeCommandWord(QString text, const QString& word);
-
 // One command of the command bar (the command gate hands it only texts that begin with a command word).
 void searchBarRun(Context context, QString text);
