@@ -1,7 +1,7 @@
 #include "page/homepage/qstart.h"
 
 #include "page/layout/binding.h"
-#include "page/layout/dialogs.h"
+#include "page/layout/editdialog.h"
 #include "page/terminalpage/inputfilter.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
@@ -9,7 +9,6 @@
 #include "tools/registry.h"
 #include "tools/tasks.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,12 +31,6 @@ QCoro::Task<void> deleteAndClose(QVariant id, QPointer<DialogLayer> dialog)
         dialog->dismiss();
     }
 }
-
-// Only its own buttons close it: a half-edited entry is not thrown away by a stray click.
-class EditDialog : public DialogLayer {
-protected:
-    void reject() override { }
-};
 
 QCoro::Task<void> saveAndClose(QPointer<DialogLayer> layer, QVariant id, QstartData edited)
 {
@@ -96,12 +89,8 @@ void qStartEditWindow(QWidget*, int index)
     }
     const Row stored = controller->entries[index];
 
-    auto* layer = new EditDialog;
-    layer->setObjectName(QStringLiteral("qstartEditBarrier"));
-    auto* layout = new QVBoxLayout(layer->frame());
-    layout->setContentsMargins(24, 14, 24, 14);
-    layout->setSpacing(8);
-    layout->addWidget(dialogTitle(QStringLiteral("编辑启动器"), layer->frame()));
+    auto* layer = new EditDialog(QStringLiteral("qstartEditBarrier"), QStringLiteral("编辑启动器"));
+    QVBoxLayout* layout = layer->body();
 
     const struct {
         QString label;
@@ -114,25 +103,14 @@ void qStartEditWindow(QWidget*, int index)
         { QStringLiteral("快速命令:"), "back1", QStringLiteral("快速命令行\"qs \"执行,") },
         { QStringLiteral("启动参数:"), "cmmd", QStringLiteral("可为空") },
     };
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
     QLineEdit* edits[std::size(rows)] = {};
     for (const auto& row : rows) {
-        const int at = int(&row - rows);
-        auto* edit = new QLineEdit(layer->frame());
-        edit->setObjectName(QStringLiteral("qstartEdit_") + QLatin1String(row.column));
-        edit->setPlaceholderText(row.hint);
-        edit->setFixedWidth(fieldWidth);
-        edit->setText(textOf(stored, QLatin1String(row.column)));
-        edit->setCursorPosition(int(edit->text().size()));
-        grid->addWidget(new QLabel(row.label, layer->frame()), at, 0);
-        grid->addWidget(edit, at, 1);
-        edits[at] = edit;
+        edits[&row - rows]
+            = layer->addField(row.label, QStringLiteral("qstartEdit_") + QLatin1String(row.column), row.hint,
+                textOf(stored, QLatin1String(row.column)), fieldWidth);
     }
     // The quick command is typed after "qs " in the command bar: letters and digits only.
     edits[3]->setValidator(new CharacterFilter(&CharacterFilter::asciiLetterOrDigit, 15, edits[3]));
-    layout->addLayout(grid);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

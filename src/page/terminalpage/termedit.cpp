@@ -1,6 +1,6 @@
 #include "page/terminalpage/termedit.h"
 
-#include "page/layout/dialogs.h"
+#include "page/layout/editdialog.h"
 #include "page/terminalpage/inputfilter.h"
 #include "theme/themedata.h"
 #include "tools/controllers/terminalcontroller.h"
@@ -8,7 +8,6 @@
 #include "tools/tasks.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,12 +19,6 @@ namespace {
 
 // The protocols of the menu, in the menu's order.
 const QStringList menuProtocols { "SSH", "RDP", "SFTP", "SCP", "FTP", "HTTPS", "TELNET", "HTTP" };
-
-// Only its own buttons close it: a half-edited login is not thrown away by a stray click.
-class EditDialog : public DialogLayer {
-protected:
-    void reject() override { }
-};
 
 struct Inputs {
     QLineEdit* name;
@@ -65,12 +58,8 @@ void termEditWindow(QWidget*, int index)
     const Row stored = controller->termList[index];
     controller->selectedProtocol = stored.value(QStringLiteral("protocol")).toString();
 
-    auto* layer = new EditDialog;
-    layer->setObjectName(QStringLiteral("termEditBarrier"));
-    auto* layout = new QVBoxLayout(layer->frame());
-    layout->setContentsMargins(24, 14, 24, 14);
-    layout->setSpacing(8);
-    layout->addWidget(dialogTitle(QStringLiteral("编辑启动器"), layer->frame()));
+    auto* layer = new EditDialog(QStringLiteral("termEditBarrier"), QStringLiteral("编辑启动器"));
+    QVBoxLayout* layout = layer->body();
 
     const struct {
         QString label;
@@ -85,27 +74,16 @@ void termEditWindow(QWidget*, int index)
         { QStringLiteral("密      码  :"), "password", QString() },
         { QStringLiteral("快速命令:"), "back1", QStringLiteral("快速命令行\"term \"执行,") },
     };
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
     QLineEdit* edits[std::size(rows)] = {};
     for (const auto& row : rows) {
-        const int at = int(&row - rows);
-        auto* edit = new QLineEdit(layer->frame());
-        edit->setObjectName(QStringLiteral("termEdit_") + QLatin1String(row.column));
-        edit->setPlaceholderText(row.hint);
-        edit->setMinimumWidth(320);
-        edit->setText(stored.value(QLatin1String(row.column)).toString());
-        edit->setCursorPosition(int(edit->text().size()));
-        grid->addWidget(new QLabel(row.label, layer->frame()), at, 0);
-        grid->addWidget(edit, at, 1);
-        edits[at] = edit;
+        edits[&row - rows]
+            = layer->addField(row.label, QStringLiteral("termEdit_") + QLatin1String(row.column), row.hint,
+                stored.value(QLatin1String(row.column)).toString());
     }
     const Inputs inputs { edits[0], edits[1], edits[2], edits[3], edits[4], edits[5], edits[6] };
     inputs.port->setValidator(new CharacterFilter(&CharacterFilter::digit, 5, inputs.port));
     inputs.password->setEchoMode(QLineEdit::Password);
     inputs.back1->setValidator(new CharacterFilter(&CharacterFilter::asciiLetterOrDigit, 15, inputs.back1));
-    layout->addLayout(grid);
 
     auto* choice = new QHBoxLayout;
     choice->addWidget(new QLabel(QStringLiteral("选择协议:"), layer->frame()));
