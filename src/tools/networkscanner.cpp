@@ -251,52 +251,47 @@ void ScanWorkerSide::endIfIdle()
 ScanWorker::ScanWorker(std::shared_ptr<Clock> clock, Os pingOs, QObject* parent)
     : QObject(parent)
     , m_thread(new QThread(this))
-    , m_side(new ScanWorkerSide(std::move(clock), pingOs))
 {
     qRegisterMetaType<ScanOrder>();
     m_thread->setObjectName(QStringLiteral("scan worker"));
-    m_side->moveToThread(m_thread);
+    auto* side = new ScanWorkerSide(std::move(clock), pingOs);
+    side->moveToThread(m_thread);
     // Only values cross: the reports come back as queued signals, their texts copied.
-    connect(m_side, &ScanWorkerSide::report, this, [this](const QString& text) {
+    connect(side, &ScanWorkerSide::report, this, [this](const QString& text) {
         if (!m_stopped) {
             Q_EMIT report(text);
         }
     });
-    connect(m_side, &ScanWorkerSide::progress, this, [this](qint64 started, qint64 total) {
+    connect(side, &ScanWorkerSide::progress, this, [this](qint64 started, qint64 total) {
         if (!m_stopped) {
             Q_EMIT progress(started, total);
         }
     });
-    connect(m_side, &ScanWorkerSide::done, m_thread, &QThread::quit);
+    connect(side, &ScanWorkerSide::done, m_thread, &QThread::quit);
     // The side and what it still holds go on the worker's own thread, as the thread ends.
-    connect(m_thread, &QThread::finished, m_side, &QObject::deleteLater);
+    connect(m_thread, &QThread::finished, side, &QObject::deleteLater);
     connect(m_thread, &QThread::finished, this, [this] {
         Q_EMIT ended();
         deleteLater();
     });
     connect(
-        m_thread, &QThread::started, m_side, [side = m_side.data()] { Q_EMIT side->ready(); },
-        Qt::DirectConnection);
-    connect(m_side, &ScanWorkerSide::ready, this, [this] {
+        m_thread, &QThread::started, side, [side] { Q_EMIT side->ready(); }, Qt::DirectConnection);
+    connect(side, &ScanWorkerSide::ready, this, [this] {
         m_ready = true;
         Q_EMIT handshake();
     });
+    connect(this, &ScanWorker::orderSent, side, &ScanWorkerSide::receive);
+    connect(this, &ScanWorker::abortRequested, side, &ScanWorkerSide::abort);
     m_thread->start();
 }
 
 ScanWorker::~ScanWorker()
 {
     m_stopped = true;
-    if (m_side) {
-        disconnect(m_side, nullptr, this, nullptr);
-    }
-    if (m_thread->isRunning()) {
-        if (m_side) {
-            QMetaObject::invokeMethod(m_side, &ScanWorkerSide::abort, Qt::QueuedConnection);
-        }
-        m_thread->quit();
-        m_thread->wait();
-    }
+    // Whatever the side still reports is dropped with this object's queued events.
+    Q_EMIT abortRequested(QPrivateSignal());
+    m_thread->quit();
+    m_thread->wait();
 }
 
 QCoro::Task<void> ScanWorker::ready()
@@ -309,13 +304,10 @@ QCoro::Task<void> ScanWorker::ready()
 
 void ScanWorker::send(ScanOrder order)
 {
-    if (!m_side || m_stopped) {
+    if (m_stopped) {
         return;
     }
-    QMetaObject::invokeMethod(
-        m_side,
-        [side = m_side.data(), order = std::move(order)]() mutable { side->receive(std::move(order)); },
-        Qt::QueuedConnection);
+    Q_EMIT orderSent(std::move(order), QPrivateSignal());
 }
 
 void ScanWorker::stop()
@@ -324,9 +316,7 @@ void ScanWorker::stop()
         return;
     }
     m_stopped = true;
-    if (m_side) {
-        QMetaObject::invokeMethod(m_side, &ScanWorkerSide::abort, Qt::QueuedConnection);
-    }
+    Q_EMIT abortRequested(QPrivateSignal());
 }
 
 bool ScanWorker::isFinished() const

@@ -170,10 +170,14 @@ Q_SIGNALS:
     void ended();
     // The worker is ready for its order.
     void handshake();
+    // To the worker's side, queued. The side is deleted on its own thread as that thread ends, so this
+    // thread never touches it after the start: a signal's queued connection is dropped safely when its
+    // receiver goes, where a pointer read here could be left dangling mid-call.
+    void orderSent(ScanOrder order, QPrivateSignal);
+    void abortRequested(QPrivateSignal);
 
 private:
     QThread* m_thread = nullptr;
-    QPointer<ScanWorkerSide> m_side;
     bool m_ready = false;
     bool m_stopped = false;
 };
