@@ -1,11 +1,10 @@
 #pragma once
 
 #include "tools/platform/clock.h"
+#include "tools/signalwait.h"
 
 #include <QList>
 #include <QObject>
-
-#include <QCoro/QCoroSignal>
 
 // A clock that moves only when the test says so: sleeps end once advance() has passed their end.
 class ManualClock : public QObject, public Clock {
@@ -24,8 +23,9 @@ public:
         m_delays.append(delay);
         ++m_sleepers;
         Q_EMIT sleepStarted();
+        // Two advances in one pass of the event loop wake the sleeper once; it then reads the time.
         while (m_now < until) {
-            co_await qCoro(this, &ManualClock::advanced);
+            co_await signalEmitted(this, &ManualClock::advanced);
         }
         --m_sleepers;
     }

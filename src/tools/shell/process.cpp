@@ -1,11 +1,10 @@
 #include "tools/shell/process.h"
 
 #include "tools/platform/native.h"
+#include "tools/signalwait.h"
 
 #include <QDir>
 #include <QProcess>
-
-#include <QCoro/QCoroSignal>
 
 Process::Process(Command command, QObject* parent)
     : QObject(parent)
@@ -100,9 +99,9 @@ QCoro::Task<bool> Process::start()
     m_process->start(QIODevice::ReadOnly);
 
     // The signals that move the state on arrive from the event loop, so none is missed between the
-    // check and the await.
+    // check and the await. A start and an exit can come in one pass of it.
     while (m_state == State::Starting) {
-        co_await qCoro(this, &Process::stateChanged);
+        co_await signalEmitted(this, &Process::stateChanged);
     }
     co_return m_state == State::Running || m_state == State::Exited;
 }
@@ -143,7 +142,7 @@ void Process::onErrorOccurred(int error)
 QCoro::Task<int> Process::waitForExit()
 {
     while (m_state == State::Starting || m_state == State::Running) {
-        co_await qCoro(this, &Process::stateChanged);
+        co_await signalEmitted(this, &Process::stateChanged);
     }
     if (m_state != State::Exited) {
         const QString cause = m_errorString.isEmpty() ? QStringLiteral("not started") : m_errorString;
