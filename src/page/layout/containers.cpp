@@ -107,6 +107,11 @@ void twoColumns(QWidget* page, QWidget* left, QWidget* right)
     // A little air between the window's edge, the two columns and their panels.
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(16);
+    // The halves are shared out by the stretch alone: a column's wide content (a panel, the output
+    // window) scrolls or is cut inside its half instead of pushing the other column narrower.
+    for (QWidget* column : { left, right }) {
+        column->setSizePolicy(QSizePolicy::Ignored, column->sizePolicy().verticalPolicy());
+    }
     layout->addWidget(left, 1);
     layout->addWidget(right, 1);
 }

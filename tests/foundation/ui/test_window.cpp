@@ -344,6 +344,30 @@ TEST(FullWidthTrackShapeTest, SpansTheWholeBox)
     EXPECT_EQ(rect, QRectF(10, 20 + 18, 300, 4));
 }
 
+// The program's theme on the application for one test; the plain look comes back at the end.
+class ProgramTheme {
+public:
+    ProgramTheme()
+        : m_style(qApp->style()->name())
+        , m_palette(qApp->palette())
+        , m_font(qApp->font())
+    {
+        applyTheme(*qApp);
+    }
+    ~ProgramTheme()
+    {
+        qApp->setStyleSheet(QString());
+        qApp->setStyle(m_style);
+        qApp->setPalette(m_palette);
+        qApp->setFont(m_font);
+    }
+
+private:
+    QString m_style;
+    QPalette m_palette;
+    QFont m_font;
+};
+
 // The main window in the test's working directory, which its start-up takes as the program's.
 class WindowTest : public VarnekTest {
 protected:
@@ -398,10 +422,7 @@ TEST_F(WindowTest, SixTabsAndStartUpWork)
 // six tabs fit the 1280 wide window at their natural widths.
 TEST_F(WindowTest, TabsFitAtTheirStyledWidths)
 {
-    const QString style = qApp->style()->name();
-    const QPalette palette = qApp->palette();
-    const QFont font = qApp->font();
-    applyTheme(*qApp);
+    const ProgramTheme theme;
     window = std::make_unique<MainWindow>();
     window->prepare();
     QTabBar* tabs = window->tabPage()->tabController();
@@ -414,10 +435,6 @@ TEST_F(WindowTest, TabsFitAtTheirStyledWidths)
         EXPECT_FALSE(scroll->isVisible());
     }
     window.reset();
-    qApp->setStyleSheet(QString());
-    qApp->setStyle(style);
-    qApp->setPalette(palette);
-    qApp->setFont(font);
 }
 
 TEST_F(WindowTest, HiddenTabKeepsItsState)
@@ -442,6 +459,32 @@ TEST_F(WindowTest, HiddenTabKeepsItsState)
     EXPECT_EQ(edit->text(), "typed text");
     // Pages of tabs never shown are not built yet.
     EXPECT_EQ(qobject_cast<KeepAliveWrapper*>(body->widget(2))->child(), nullptr);
+}
+
+// The first five tabs stand in two equal columns also in the smallest window, where the panels are
+// wider than the space: what does not fit scrolls or is cut, it never widens one column.
+TEST_F(WindowTest, TwoColumnTabsStayEqualInTheSmallestWindow)
+{
+    const ProgramTheme theme;
+    window = std::make_unique<MainWindow>();
+    window->prepare();
+    window->resize(MainWindow::minimumWindowSize);
+    QTabBar* tabs = window->tabPage()->tabController();
+    QStackedWidget* body = window->tabPage()->body();
+    for (int index = 0; index < 5; ++index) {
+        tabs->setCurrentIndex(index);
+        drainEvents();
+        QWidget* page = qobject_cast<KeepAliveWrapper*>(body->widget(index))->child();
+        ASSERT_NE(page, nullptr) << index;
+        auto* columns = qobject_cast<QHBoxLayout*>(page->layout());
+        ASSERT_NE(columns, nullptr) << index;
+        ASSERT_EQ(columns->count(), 2) << index;
+        const int left = columns->itemAt(0)->geometry().width();
+        const int right = columns->itemAt(1)->geometry().width();
+        EXPECT_GT(left, 300) << index;
+        EXPECT_LE(std::abs(left - right), 1) << index << ": " << left << " against " << right;
+    }
+    window.reset();
 }
 
 // Quitting closes the window, lets the database work end and lets every controller go while the
