@@ -18,9 +18,11 @@ HomePage::HomePage(QWidget* parent)
     const Columns columns = twoScrollColumns(this);
     // The right column first: its IP panel brings the card controller into being.
     columns.right->addPanel(new IpSetWindow(columns.right->content()));
-    const QList<QWidget*> testRow { new NetTestWindow(columns.right->content()),
-        new QstartWindow(columns.right->content()) };
-    columns.right->addPanel(new ScrollRow(testRow, {}, Qt::AlignLeft, columns.right->content()));
+    // The row's panels are built inside it: moved in after being built, each would be styled again.
+    auto* testRow = new ScrollRow({}, {}, Qt::AlignLeft, columns.right->content());
+    testRow->addPanel(new NetTestWindow(testRow->content()));
+    testRow->addPanel(new QstartWindow(testRow->content()));
+    columns.right->addPanel(testRow);
     columns.left->addPanel(new SearcBar(columns.left->content()));
     columns.left->addPanel(new NetCardinfoWindow(columns.left->content()));
     columns.left->addPanel(new TodoListWindow(columns.left->content()));

@@ -120,8 +120,11 @@ QFont themeFont(int pixelSize)
     static const QStringList families = []() {
         const QStringList wanted { QStringLiteral("Noto_Sans_SC"), QStringLiteral("Noto Sans CJK SC"),
             QStringLiteral("Noto Sans SC") };
+        // Looked up among the installed families' names: asking for each name (hasFamily) would run the
+        // font configuration's alias rules over it, which costs more than the rest of the fonts' set-up.
+        const QStringList installed = QFontDatabase::families();
         for (const QString& family : wanted) {
-            if (QFontDatabase::hasFamily(family)) {
+            if (installed.contains(family, Qt::CaseInsensitive)) {
                 return QStringList { family };
             }
         }

@@ -67,6 +67,14 @@ ScrollRow::ScrollRow(
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void ScrollRow::addPanel(QWidget* panel)
+{
+    auto* layout = static_cast<QHBoxLayout*>(widget()->layout());
+    // Before the closing stretch of a row aligned to the start.
+    const bool stretched = layout->count() > 0 && layout->itemAt(layout->count() - 1)->spacerItem();
+    layout->insertWidget(stretched ? layout->count() - 1 : layout->count(), panel, 0, Qt::AlignTop);
+}
+
 QSize ScrollRow::sizeHint() const
 {
     QSize content = widget() ? widget()->sizeHint() : QSize();

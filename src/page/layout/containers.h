@@ -35,6 +35,13 @@ class ScrollRow : public QScrollArea {
 public:
     ScrollRow(const QList<QWidget*>& children, QMargins padding = {},
         Qt::Alignment mainAxisAlignment = Qt::AlignLeft, QWidget* parent = nullptr);
+
+    // Where panels are best built (as their parent), so that each is styled once and not again when
+    // it moves into the row.
+    QWidget* content() const { return widget(); }
+    // Puts the panel after the ones already in the row.
+    void addPanel(QWidget* panel);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 };
