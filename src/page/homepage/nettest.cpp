@@ -4,6 +4,7 @@
 #include "page/layout/containers.h"
 #include "page/layout/dialogs.h"
 #include "page/terminalpage/inputfilter.h"
+#include "page/terminalpage/logininputs.h"
 #include "tools/nettestwindows.h"
 #include "tools/registry.h"
 #include "tools/tasks.h"
@@ -17,15 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLineEdit* input(QWidget* parent, const char* name, const QString& hint, int width)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setPlaceholderText(hint);
-    edit->setFixedWidth(width);
-    return edit;
-}
 
 // The frame of both test windows: "当前信息", a scrolling text of about 700 × 400 and "返回".
 class TestOutputDialog : public DialogLayer {
@@ -119,21 +111,13 @@ NetTestWindow::NetTestWindow(QWidget* parent)
     layout->addWidget(card, 0, Qt::AlignLeft);
 
     // The four inputs on one line, so that the panel fits under the IP form on the first screen.
-    auto* inputs = new QHBoxLayout;
-    inputs->setSpacing(6);
-    m_target = input(card, "quickTarget", QStringLiteral("ip地址或域名"), 150);
-    m_port = input(card, "quickPort", QStringLiteral("端口"), 56);
-    m_port->setValidator(new CharacterFilter(&CharacterFilter::digit, 5, m_port));
-    m_user = input(card, "quickUser", QStringLiteral("用户名"), 100);
-    m_password = input(card, "quickPassword", QStringLiteral("密码"), 100);
-    m_password->setEchoMode(QLineEdit::Password);
-    inputs->addWidget(m_target);
-    inputs->addWidget(new QLabel(QStringLiteral(":"), card));
-    inputs->addWidget(m_port);
-    inputs->addWidget(m_user);
-    inputs->addWidget(m_password);
-    inputs->addStretch();
-    body->addLayout(inputs);
+    const LoginInputs fields
+        = addLoginInputs(card, body, { "quickTarget", "quickPort", "quickUser", "quickPassword" },
+            { 150, 56, 100, 100 }, &CharacterFilter::digit);
+    m_target = fields.target;
+    m_port = fields.port;
+    m_user = fields.user;
+    m_password = fields.password;
 
     const QList<QList<ButtonSpec>> rows {
         { { QuickButton::Ping, "quickPing", QStringLiteral("ping检测") },

@@ -3,6 +3,7 @@
 #include "page/layout/binding.h"
 #include "page/layout/containers.h"
 #include "page/terminalpage/inputfilter.h"
+#include "page/terminalpage/logininputs.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
 #include "tools/controllers/terminalcontroller.h"
@@ -17,19 +18,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit* input(QWidget* parent, const char* name, const QString& hint, int width)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setPlaceholderText(hint);
-    edit->setFixedWidth(width);
-    return edit;
-}
-
-} // namespace
-
 TerminalWindow::TerminalWindow(QWidget* parent)
     : QWidget(parent)
     , m_controller(Registry::put<TerminalController>(TerminalController::tag))
@@ -40,21 +28,13 @@ TerminalWindow::TerminalWindow(QWidget* parent)
     auto* body = outlinedCard<QVBoxLayout>(card, QMargins(12, 10, 12, 10), 8);
     layout->addWidget(card, 0, Qt::AlignLeft);
 
-    auto* inputs = new QHBoxLayout;
-    inputs->setSpacing(6);
-    m_target = input(card, "targetField", QStringLiteral("ip地址或域名"), 170);
-    m_port = input(card, "portField", QStringLiteral("端口"), 64);
-    m_port->setValidator(new CharacterFilter(&CharacterFilter::digitOrDot, 5, m_port));
-    m_user = input(card, "userField", QStringLiteral("用户名"), 120);
-    m_password = input(card, "passwordField", QStringLiteral("密码"), 120);
-    m_password->setEchoMode(QLineEdit::Password);
-    inputs->addWidget(m_target);
-    inputs->addWidget(new QLabel(QStringLiteral(":"), card));
-    inputs->addWidget(m_port);
-    inputs->addWidget(m_user);
-    inputs->addWidget(m_password);
-    inputs->addStretch();
-    body->addLayout(inputs);
+    const LoginInputs fields
+        = addLoginInputs(card, body, { "targetField", "portField", "userField", "passwordField" },
+            { 170, 64, 120, 120 }, &CharacterFilter::digitOrDot);
+    m_target = fields.target;
+    m_port = fields.port;
+    m_user = fields.user;
+    m_password = fields.password;
 
     // Five boxes on the first row; three and the buttons on the second.
     const QStringList firstRow { "SSH", "TELNET", "RDP", "SFTP", "SCP" };
