@@ -1,5 +1,7 @@
 #include "matcher.h"
 
+#include "utf8.h"
+
 #include <algorithm>
 #include <clocale>
 #include <cstdint>
@@ -29,30 +31,6 @@ size_t decode(std::string_view text, size_t i, char32_t& cp)
         cp = (cp << 6) | (next & 0x3F);
     }
     return length;
-}
-
-size_t encodedLength(char32_t cp)
-{
-    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
-}
-
-void encode(char32_t cp, std::string& out)
-{
-    if (cp < 0x80) {
-        out.push_back(char(cp));
-    } else if (cp < 0x800) {
-        out.push_back(char(0xC0 | (cp >> 6)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(char(0xE0 | (cp >> 12)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (cp >> 18)));
-        out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    }
 }
 
 locale_t unicodeLocale()
@@ -222,8 +200,8 @@ void foldCaseInto(std::string_view text, std::string& out)
         char32_t cp = 0;
         size_t length = decode(text, i, cp);
         char32_t lower = char32_t(towlower_l(wint_t(cp), unicodeLocale()));
-        if (length > 1 && lower != cp && encodedLength(lower) == length) {
-            encode(lower, out);
+        if (length > 1 && lower != cp && utf8Length(lower) == length) {
+            appendUtf8(lower, out);
         } else {
             out.append(text.substr(i, length));
         }
