@@ -4,6 +4,7 @@
 #include "page/homepage/todolist.h"
 #include "tools/notes/deltaconvert.h"
 #include "tools/todolist.h"
+#include "toplayer.h"
 
 #include <QFile>
 #include <QLabel>
@@ -60,8 +61,7 @@ protected:
         QTest::mouseClick(line(list, index), Qt::LeftButton, {}, QPoint(20, 10));
         TodoEditPage* page = nullptr;
         EXPECT_TRUE(waitUntil([&]() {
-            Layer* top = Router::instance().top();
-            page = top ? top->findChild<TodoEditPage*>(QStringLiteral("todoEditPage")) : nullptr;
+            page = onTopLayer<TodoEditPage>(QStringLiteral("todoEditPage"));
             return page != nullptr;
         }));
         return page;

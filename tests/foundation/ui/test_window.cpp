@@ -29,6 +29,7 @@
 #include <QCoro/QCoroTimer>
 
 #include "tools/controllers/configcontroller.h"
+#include "toplayer.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +61,7 @@ QCoro::Task<QString> afterDelay(QString text, int ms, bool* ended = nullptr)
 
 QLabel* topDialogText()
 {
-    Layer* top = Router::instance().top();
-    return top ? top->findChild<QLabel*>("dialogText") : nullptr;
+    return onTopLayer<QLabel>(QStringLiteral("dialogText"));
 }
 
 } // namespace

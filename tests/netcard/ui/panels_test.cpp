@@ -13,6 +13,7 @@
 #include "tools/controllers/startup.h"
 #include "tools/database/database.h"
 #include "tools/paths.h"
+#include "toplayer.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -83,12 +84,7 @@ protected:
             : cardPanel->findChild<QLabel*>("cardDetail_" + key)->toolTip();
     }
     // The text of the topmost dialog, or "" when none is open.
-    QString dialogText() const
-    {
-        Layer* top = Router::instance().top();
-        auto* text = top ? top->findChild<QLabel*>("dialogText") : nullptr;
-        return text ? text->text() : QString();
-    }
+    QString dialogText() const { return topLayerText(); }
     void type(const char* name, const QString& text)
     {
         QLineEdit* edit = field(name);

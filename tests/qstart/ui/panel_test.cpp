@@ -3,6 +3,7 @@
 #include "page/homepage/qstart.h"
 #include "page/layout/dialogs.h"
 #include "page/layout/textpieces.h"
+#include "toplayer.h"
 
 #include <QImage>
 #include <QLabel>
@@ -32,8 +33,7 @@ protected:
     template <typename T = QLineEdit> T* find(const QString& name) const
     {
         flushDeletes();
-        Layer* top = Router::instance().top();
-        T* found = top ? top->findChild<T*>(name) : nullptr;
+        T* found = onTopLayer<T>(name);
         return found ? found : host->findChild<T*>(name);
     }
     void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }

@@ -6,6 +6,7 @@
 #include "quicktestfixture.h"
 #include "testsecrets.h"
 #include "tools/controllers/configcontroller.h"
+#include "toplayer.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -64,11 +65,7 @@ protected:
         QTest::mouseClick(panel->findChild<QAbstractButton*>(QLatin1String(name)), Qt::LeftButton);
     }
     Layer* dialog() const { return Router::instance().top(); }
-    QString dialogText(const char* name) const
-    {
-        auto* label = dialog() ? dialog()->findChild<QLabel*>(QLatin1String(name)) : nullptr;
-        return label ? label->text() : QString();
-    }
+    QString dialogText(const char* name) const { return topLayerText(QLatin1String(name)); }
     void clickBack() { QTest::mouseClick(dialog()->findChild<QAbstractButton*>("testBack"), Qt::LeftButton); }
     void clickBeside() { QTest::mouseClick(dialog(), Qt::LeftButton, {}, QPoint(3, 3)); }
 

@@ -7,6 +7,7 @@
 #include "page/terminalpage/serial.h"
 #include "page/terminalpage/terminal.h"
 #include "page/terminalpage/termlist.h"
+#include "toplayer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,8 +49,7 @@ protected:
     template <typename T = QLineEdit> T* find(const QString& name) const
     {
         flushDeletes();
-        Layer* top = Router::instance().top();
-        T* found = top ? top->findChild<T*>(name) : nullptr;
+        T* found = onTopLayer<T>(name);
         return found ? found : host->findChild<T*>(name);
     }
     void type(const QString& name, const QString& text)
@@ -60,12 +60,7 @@ protected:
         QTest::keyClicks(edit, text);
     }
     void click(const QString& name) { QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton); }
-    QString dialogText() const
-    {
-        Layer* top = Router::instance().top();
-        auto* text = top ? top->findChild<QLabel*>("dialogText") : nullptr;
-        return text ? text->text() : QString();
-    }
+    QString dialogText() const { return topLayerText(); }
     QList<QWidget*> entries() const
     {
         flushDeletes();

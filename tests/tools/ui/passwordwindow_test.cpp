@@ -8,6 +8,7 @@
 #include "tools/controllers/toolscontroller.h"
 #include "tools/password_generate.h"
 #include "tools/registry.h"
+#include "toplayer.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -52,8 +53,7 @@ protected:
     {
         QLabel* label = nullptr;
         waitUntil([&]() {
-            Layer* top = Router::instance().top();
-            label = top ? top->findChild<QLabel*>(QStringLiteral("dialogText")) : nullptr;
+            label = onTopLayer<QLabel>(QStringLiteral("dialogText"));
             return label && label->text() != QStringLiteral("执行中，等待结果.......");
         });
         return label ? label->text() : QStringLiteral("<no dialog>");
