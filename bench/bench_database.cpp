@@ -1,9 +1,9 @@
 // 1,000 saveData followed by queryallDataFromTable through the database thread, against the same
 // statements run directly with the SQLite C API.
+#include "benchmain.h"
 #include "tools/database/database.h"
 #include "tools/paths.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <QCoro/QCoroTask>
@@ -17,8 +17,8 @@ constexpr int rowCount = 1000;
 
 Row sampleRow(int i)
 {
-    return Row { { "name", QString("entry %1").arg(i) }, { "ipaddress", "192.0.2.1" }, { "mask", "255.255.255.0" },
-        { "gateway", "192.0.2.254" }, { "dns1", "192.0.2.53" }, { "dns2", "" } };
+    return Row { { "name", QString("entry %1").arg(i) }, { "ipaddress", "192.0.2.1" },
+        { "mask", "255.255.255.0" }, { "gateway", "192.0.2.254" }, { "dns1", "192.0.2.53" }, { "dns2", "" } };
 }
 
 QCoro::Task<int> throughDatabaseThread()
@@ -60,13 +60,14 @@ void BM_DirectSqlite(benchmark::State& state)
         QCoro::waitFor(closeDatabase());
         state.ResumeTiming();
         sqlite3* db = nullptr;
-        sqlite3_open_v2(programPaths().databaseFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(
+            programPaths().databaseFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         for (int i = 0; i < rowCount; ++i) {
             const Row row = sampleRow(i);
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(db,
-                "INSERT OR REPLACE INTO ipdata (dns1,dns2,gateway,ipaddress,mask,name) VALUES (?,?,?,?,?,?)", -1,
-                &st, nullptr);
+                "INSERT OR REPLACE INTO ipdata (dns1,dns2,gateway,ipaddress,mask,name) VALUES (?,?,?,?,?,?)",
+                -1, &st, nullptr);
             int index = 1;
             for (const char* key : { "dns1", "dns2", "gateway", "ipaddress", "mask", "name" }) {
                 const QByteArray text = row.value(key).toString().toUtf8();
@@ -99,9 +100,5 @@ BENCHMARK(BM_DirectSqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -2,10 +2,10 @@
 // bundled client's path made, the program started; the stand-in client notes its start in a file the
 // moment it runs. The target is a loopback address and the stand-in sends nothing anywhere.
 
+#include "benchmain.h"
 #include "tools/nettest.h"
 #include "tools/paths.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -59,9 +59,5 @@ BENCHMARK(BM_LaunchUntilClientRuns)->UseManualTime()->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

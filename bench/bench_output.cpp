@@ -2,11 +2,10 @@
 // an output that already holds many, the way ping -t fills it over a day (86,400 lines) or a range
 // scan of 127.0.0.0/16 (65,536 hosts). The cost of one line must not grow with the lines before it.
 
+#include "benchmain.h"
 #include "page/networktestpage/output.h"
 #include "tools/controllers/networktestcontroller.h"
 #include "tools/registry.h"
-
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -41,12 +40,5 @@ BENCHMARK(BM_AppendLine)->Arg(1000)->Arg(20000)->Arg(86400)->Unit(benchmark::kMi
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }

@@ -1,10 +1,10 @@
 // How fast the process layer starts short programs (a scan's probes come in bursts of up to 300 a
 // second), and what the program lookup and the GBK decoding cost.
 
+#include "benchmain.h"
 #include "tools/shell/gbk.h"
 #include "tools/shell/process.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QStringEncoder>
 
@@ -91,9 +91,5 @@ BENCHMARK(BM_GbkDecodeInPieces)->Arg(7)->Arg(4096);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -3,9 +3,9 @@
 // the established connection, in whole milliseconds rounded down, so the two differ by the rounding
 // and by what the probe does around the connection (socket set-up, close, the event loop's turn).
 
+#include "benchmain.h"
 #include "tools/nettestwindows.h"
 
-#include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -68,9 +68,5 @@ BENCHMARK(BM_TcpProbeOpenLoopbackPort)->UseManualTime()->Unit(benchmark::kMicros
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }
