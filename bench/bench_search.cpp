@@ -123,12 +123,8 @@ Status engineStatus()
 {
     Status s;
     std::string path = g_runtime + "/varnek-searchd.socket";
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
+    int fd = searchd::connectSocket(path);
+    if (fd < 0) {
         return s;
     }
     ucred peer {};
@@ -156,18 +152,15 @@ Status engineStatus()
 void stopEngine()
 {
     std::string path = g_runtime + "/varnek-searchd.socket";
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    int fd = searchd::connectSocket(path);
+    if (fd >= 0) {
         searchd::Writer w;
         w.u32(searchd::protocolMagic);
         w.u32(uint32_t(searchd::Op::quit));
         std::string framed = w.framed();
         searchd::writeFully(fd, framed.data(), framed.size());
+        close(fd);
     }
-    close(fd);
 }
 
 long residentKiB(pid_t pid)

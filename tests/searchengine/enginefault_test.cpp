@@ -100,12 +100,9 @@ TEST_F(EngineFault, KilledEngineIsStartedAgainByTheNextSearch)
     auto client = Everything::fromLibraryPath(QStringLiteral(VARNEK_EVERYTHING_LIB));
     client->runQuery(query);
     ASSERT_TRUE(engine.waitReady());
-    int fd = connectSocket(engine.socket());
-    ucred peer {};
-    socklen_t size = sizeof peer;
-    ASSERT_EQ(getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size), 0);
-    close(fd);
-    ASSERT_EQ(kill(peer.pid, SIGKILL), 0);
+    const pid_t pid = enginePid(engine.socket());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
     // Dead once its socket refuses connections.
     for (int probe = connectSocket(engine.socket()); probe >= 0; probe = connectSocket(engine.socket())) {
         close(probe);
@@ -125,12 +122,9 @@ TEST_F(EngineFault, TerminatedEngineTakesItsSocketAlong)
     auto client = Everything::fromLibraryPath(QStringLiteral(VARNEK_EVERYTHING_LIB));
     client->runQuery(anyQuery());
     ASSERT_TRUE(engine.waitReady());
-    int fd = connectSocket(engine.socket());
-    ucred peer {};
-    socklen_t size = sizeof peer;
-    ASSERT_EQ(getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size), 0);
-    close(fd);
-    ASSERT_EQ(kill(peer.pid, SIGTERM), 0);
+    const pid_t pid = enginePid(engine.socket());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
     EXPECT_TRUE(waitUntil([&] { return !QFile::exists(QString::fromStdString(engine.socket())); }));
 }
 

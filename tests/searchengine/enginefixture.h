@@ -37,17 +37,20 @@ inline void writeFile(const QString& path, qint64 bytes = 0)
     }
 }
 
-inline int connectSocket(const std::string& path)
+using searchd::connectSocket;
+
+// The process id of the engine that answers at path; 0 when none does.
+inline pid_t enginePid(const std::string& path)
 {
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
+    int fd = connectSocket(path);
+    if (fd < 0) {
+        return 0;
     }
-    return fd;
+    ucred peer {};
+    socklen_t size = sizeof peer;
+    bool known = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
+    close(fd);
+    return known ? peer.pid : 0;
 }
 
 // Sends one request without a body of its own (status, quit); the reply, if any.

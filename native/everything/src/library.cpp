@@ -120,25 +120,6 @@ std::u16string extensionOf(const std::u16string& name)
     return dot == std::u16string::npos ? std::u16string() : name.substr(dot + 1);
 }
 
-int connectTo(const std::string& path)
-{
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
-        return -1;
-    }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        return -1;
-    }
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // Starts varnek-searchd from the folder this library was loaded from, detached from the calling
 // process (its own session, no inherited descriptors), so it outlives the program.
 bool startEngine()
@@ -192,7 +173,7 @@ int connectEngine()
     if (exists && !socketOwnedByUser(path)) {
         return -1;
     }
-    int fd = exists ? connectTo(path) : -1;
+    int fd = exists ? connectSocket(path) : -1;
     if (fd < 0) {
         if (!startEngine()) {
             return -1;
@@ -201,7 +182,7 @@ int connectEngine()
         while (fd < 0 && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (socketOwnedByUser(path)) {
-                fd = connectTo(path);
+                fd = connectSocket(path);
             }
         }
         if (fd < 0) {

@@ -20,6 +20,9 @@ bool socketOwnedByUser(const std::string& path);
 // True when the process at the other end of a connected Unix socket runs as this user.
 bool peerIsUser(int fd);
 
+// A blocking connection to the Unix socket at path; -1 when nothing answers there.
+int connectSocket(const std::string& path);
+
 // Whole reads and writes on a blocking socket; false on an error, a time-out or an early end.
 bool readFully(int fd, void* data, size_t size);
 bool writeFully(int fd, const void* data, size_t size);
