@@ -92,23 +92,17 @@ void qStartEditWindow(QWidget*, int index)
     auto* layer = new EditDialog(QStringLiteral("qstartEditBarrier"), QStringLiteral("编辑启动器"));
     QVBoxLayout* layout = layer->body();
 
-    const struct {
-        QString label;
-        const char* column;
-        QString hint;
-    } rows[] = {
-        { QStringLiteral("名     称  :"), "name", QStringLiteral("自定义名称") },
-        { QStringLiteral("路     径  :"), "path", QStringLiteral("c:\\1.exe完整路径或url或cmd、mstsc等") },
-        { QStringLiteral("图标路径:"), "icon", QStringLiteral("同上,支持jpg、png、bmp、gif等常见格式") },
-        { QStringLiteral("快速命令:"), "back1", QStringLiteral("快速命令行\"qs \"执行,") },
-        { QStringLiteral("启动参数:"), "cmmd", QStringLiteral("可为空") },
-    };
-    QLineEdit* edits[std::size(rows)] = {};
-    for (const auto& row : rows) {
-        edits[&row - rows]
-            = layer->addField(row.label, QStringLiteral("qstartEdit_") + QLatin1String(row.column), row.hint,
-                textOf(stored, QLatin1String(row.column)), fieldWidth);
-    }
+    const QList<QLineEdit*> edits = layer->addFields(
+        QStringLiteral("qstartEdit_"),
+        {
+            { QStringLiteral("名     称  :"), "name", QStringLiteral("自定义名称") },
+            { QStringLiteral("路     径  :"), "path",
+                QStringLiteral("c:\\1.exe完整路径或url或cmd、mstsc等") },
+            { QStringLiteral("图标路径:"), "icon", QStringLiteral("同上,支持jpg、png、bmp、gif等常见格式") },
+            { QStringLiteral("快速命令:"), "back1", QStringLiteral("快速命令行\"qs \"执行,") },
+            { QStringLiteral("启动参数:"), "cmmd", QStringLiteral("可为空") },
+        },
+        [&stored](const QString& column) { return textOf(stored, column); }, fieldWidth);
     // The quick command is typed after "qs " in the command bar: letters and digits only.
     edits[3]->setValidator(new CharacterFilter(&CharacterFilter::asciiLetterOrDigit, 15, edits[3]));
 

@@ -36,3 +36,14 @@ QLineEdit* EditDialog::addField(
     m_fields->addWidget(edit, row, 1);
     return edit;
 }
+
+QList<QLineEdit*> EditDialog::addFields(const QString& namePrefix, std::initializer_list<EditField> fields,
+    const std::function<QString(const QString& column)>& textOf, int width)
+{
+    QList<QLineEdit*> edits;
+    for (const EditField& field : fields) {
+        const QString column = QLatin1String(field.column);
+        edits.append(addField(field.label, namePrefix + column, field.hint, textOf(column), width));
+    }
+    return edits;
+}

@@ -2,9 +2,21 @@
 
 #include "page/layout/dialogs.h"
 
+#include <QList>
+
+#include <functional>
+#include <initializer_list>
+
 class QGridLayout;
 class QLineEdit;
 class QVBoxLayout;
+
+// One input of an item's edit: its label, the column it edits and its hint.
+struct EditField {
+    QString label;
+    const char* column;
+    QString hint;
+};
 
 // The dialog of a saved item's edit: its title, then labelled inputs one under another, then whatever
 // the caller adds. Only its own buttons close it: a half-edited item is not thrown away by a stray
@@ -18,6 +30,9 @@ public:
     // input is named `name`; a width of 0 leaves it the layout's.
     QLineEdit* addField(
         const QString& label, const QString& name, const QString& hint, const QString& text, int width = 0);
+    // An input for each field in turn, named namePrefix + its column and holding textOf(column).
+    QList<QLineEdit*> addFields(const QString& namePrefix, std::initializer_list<EditField> fields,
+        const std::function<QString(const QString& column)>& textOf, int width = 0);
     // Where rows below the inputs go.
     QVBoxLayout* body() const { return m_body; }
 

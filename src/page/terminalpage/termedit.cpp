@@ -61,25 +61,17 @@ void termEditWindow(QWidget*, int index)
     auto* layer = new EditDialog(QStringLiteral("termEditBarrier"), QStringLiteral("编辑启动器"));
     QVBoxLayout* layout = layer->body();
 
-    const struct {
-        QString label;
-        const char* column;
-        QString hint;
-    } rows[] = {
-        { QStringLiteral("名      称  :"), "name", QStringLiteral("自定义名称") },
-        { QStringLiteral("图      标  :"), "icon", QStringLiteral("c:\\1.png完整路径,支持常见图片格式") },
-        { QStringLiteral("目标地址:"), "ip", QStringLiteral("域名或IP地址") },
-        { QStringLiteral("端      口  :"), "port", QStringLiteral("为空使用协议默认端口") },
-        { QStringLiteral("用 户 名 :"), "username", QString() },
-        { QStringLiteral("密      码  :"), "password", QString() },
-        { QStringLiteral("快速命令:"), "back1", QStringLiteral("快速命令行\"term \"执行,") },
-    };
-    QLineEdit* edits[std::size(rows)] = {};
-    for (const auto& row : rows) {
-        edits[&row - rows]
-            = layer->addField(row.label, QStringLiteral("termEdit_") + QLatin1String(row.column), row.hint,
-                stored.value(QLatin1String(row.column)).toString());
-    }
+    const QList<QLineEdit*> edits = layer->addFields(QStringLiteral("termEdit_"),
+        {
+            { QStringLiteral("名      称  :"), "name", QStringLiteral("自定义名称") },
+            { QStringLiteral("图      标  :"), "icon", QStringLiteral("c:\\1.png完整路径,支持常见图片格式") },
+            { QStringLiteral("目标地址:"), "ip", QStringLiteral("域名或IP地址") },
+            { QStringLiteral("端      口  :"), "port", QStringLiteral("为空使用协议默认端口") },
+            { QStringLiteral("用 户 名 :"), "username", QString() },
+            { QStringLiteral("密      码  :"), "password", QString() },
+            { QStringLiteral("快速命令:"), "back1", QStringLiteral("快速命令行\"term \"执行,") },
+        },
+        [&stored](const QString& column) { return stored.value(column).toString(); });
     const Inputs inputs { edits[0], edits[1], edits[2], edits[3], edits[4], edits[5], edits[6] };
     inputs.port->setValidator(new CharacterFilter(&CharacterFilter::digit, 5, inputs.port));
     inputs.password->setEchoMode(QLineEdit::Password);
