@@ -53,6 +53,15 @@ TEST_F(QstartRunnerTest, WindowsFormsThroughCmd)
     }
 }
 
+TEST_F(QstartRunnerTest, WindowsFileNameCannotAddACommandToCmd)
+{
+    // "&" is allowed in a Windows file name; cmd /c must still see it inside quotes.
+    const QstartLaunch launch = qStartLaunchFor(QStringLiteral("C:\\dl\\a&calc.exe"), QString(), Os::Windows);
+    QStringList words = splitCommandLine(launch.script);
+    const QString program = words.takeFirst();
+    EXPECT_EQ(windowsCommandLine(program, words), QStringLiteral("cmd /c start \"\" \"C:\\dl\\a&calc.exe\""));
+}
+
 TEST_F(QstartRunnerTest, LinuxOpensDocumentsAndStartsPrograms)
 {
     QTemporaryDir dir;

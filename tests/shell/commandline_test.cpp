@@ -90,6 +90,12 @@ TEST(CommandLine, WindowsQuoting)
         { "a\\\"b", "\"a\\\\\\\"b\"" },
         { "a\\b c", "\"a\\b c\"" }, // backslashes not before a quote are literal
         { "\"", "\"\\\"\"" },
+        // cmd's operators stay inside quotes, where cmd /c takes them as text.
+        { "C:\\dl\\a&calc.exe", "\"C:\\dl\\a&calc.exe\"" },
+        { "a|b", "\"a|b\"" },
+        { "a>b<c", "\"a>b<c\"" },
+        { "x^y", "\"x^y\"" },
+        { "f(1)", "\"f(1)\"" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(windowsArgument(c.argument), c.quoted) << c.argument.toStdString();

@@ -30,9 +30,12 @@ ProcessArguments processArgumentsFor(const QStringList& arguments, Os os)
 
 QString windowsArgument(const QString& argument)
 {
+    // Besides blanks and quotes, cmd's operators are quoted too: a word reaching cmd /c unquoted would
+    // let a file name such as "a&b.exe" run a second command. Other programs read the quoted word the
+    // same as the bare one.
+    static const QString special = QStringLiteral(" \t\n\v\"&|<>^()");
     const bool needsQuotes = argument.isEmpty()
-        || std::any_of(argument.begin(), argument.end(),
-            [](QChar ch) { return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\v' || ch == u'"'; });
+        || std::any_of(argument.begin(), argument.end(), [](QChar ch) { return special.contains(ch); });
     if (!needsQuotes) {
         return argument;
     }

@@ -37,9 +37,10 @@ struct ProcessArguments {
 };
 ProcessArguments processArgumentsFor(const QStringList& arguments, Os os);
 
-// One argument as it stands in a Windows command line: an argument that is empty or holds white space
-// or a double quote is put in double quotes, with the escaping the MSVC runtime undoes (backslashes
-// before a quote doubled, an embedded quote as \"); any other argument is left as it is.
+// One argument as it stands in a Windows command line: an argument that is empty or holds white space,
+// a double quote or one of cmd's operators (& | < > ^ ( )) is put in double quotes, with the escaping the
+// MSVC runtime undoes (backslashes before a quote doubled, an embedded quote as \"); any other argument is
+// left as it is.
 QString windowsArgument(const QString& argument);
 // The arguments part of a Windows command line: each as windowsArgument gives it, one blank between.
 QString windowsArguments(const QStringList& arguments);
