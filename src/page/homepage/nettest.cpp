@@ -25,31 +25,15 @@ public:
     TestOutputDialog(const QString& textName, bool closedByBarrier)
         : m_closedByBarrier(closedByBarrier)
     {
-        auto* layout = new QVBoxLayout(frame());
-        layout->setContentsMargins(24, 14, 24, 14);
-        QLabel* title = dialogTitle(QStringLiteral("当前信息"));
-        title->setContentsMargins(10, 10, 10, 10);
-        layout->addWidget(title);
-
-        auto* box = new QWidget;
-        box->setObjectName(QStringLiteral("dialogTextBox"));
-        box->setAttribute(Qt::WA_StyledBackground);
-        auto* boxLayout = new QVBoxLayout(box);
-        boxLayout->setContentsMargins(10, 10, 10, 10);
-        m_text = new QLabel;
-        m_text->setObjectName(textName);
-        m_text->setTextFormat(Qt::PlainText);
+        const TextDialogParts parts = addTextBox(this, textName);
+        QVBoxLayout* layout = parts.layout;
+        m_text = parts.text;
         m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        m_scroll = new QScrollArea;
-        m_scroll->setWidgetResizable(true);
-        setScrollContent(m_scroll, m_text);
+        m_scroll = parts.scroll;
         // About 700 × 400, less where the window is smaller.
         const QWidget* host = Router::instance().host();
         const QSize room = host ? host->size() - QSize(120, 240) : QSize(700, 400);
         m_scroll->setFixedSize(qBound(300, room.width(), 700), qBound(160, room.height(), 400));
-        boxLayout->addWidget(m_scroll);
-        layout->addWidget(box, 1);
 
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();

@@ -68,6 +68,32 @@ QLabel* dialogTitle(const QString& text, QWidget* parent)
     return title;
 }
 
+TextDialogParts addTextBox(DialogLayer* dialog, const QString& textName)
+{
+    TextDialogParts parts;
+    parts.layout = new QVBoxLayout(dialog->frame());
+    parts.layout->setContentsMargins(24, 14, 24, 14);
+    parts.title = dialogTitle(QStringLiteral("当前信息"));
+    parts.title->setContentsMargins(10, 10, 10, 10);
+    parts.layout->addWidget(parts.title);
+
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("dialogTextBox"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(10, 10, 10, 10);
+    parts.text = new QLabel;
+    parts.text->setObjectName(textName);
+    parts.text->setTextFormat(Qt::PlainText);
+    parts.text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    parts.scroll = new QScrollArea;
+    parts.scroll->setWidgetResizable(true);
+    setScrollContent(parts.scroll, parts.text);
+    boxLayout->addWidget(parts.scroll);
+    parts.layout->addWidget(box, 1);
+    return parts;
+}
+
 namespace {
 
 QSize hostSize()
@@ -81,32 +107,15 @@ class InfoDialog : public DialogLayer {
 public:
     explicit InfoDialog(const QString& text)
     {
-        auto* layout = new QVBoxLayout(frame());
-        layout->setContentsMargins(24, 14, 24, 14);
-
-        QLabel* title = dialogTitle(QStringLiteral("当前信息"));
-        title->setObjectName(QStringLiteral("dialogTitle"));
-        title->setContentsMargins(10, 10, 10, 10);
-        layout->addWidget(title);
-
-        auto* box = new QWidget;
-        box->setObjectName(QStringLiteral("dialogTextBox"));
-        box->setAttribute(Qt::WA_StyledBackground);
-        auto* boxLayout = new QVBoxLayout(box);
-        boxLayout->setContentsMargins(10, 10, 10, 10);
-        m_text = new QLabel;
-        m_text->setObjectName(QStringLiteral("dialogText"));
-        m_text->setTextFormat(Qt::PlainText);
-        m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        const TextDialogParts parts = addTextBox(this, QStringLiteral("dialogText"));
+        QVBoxLayout* layout = parts.layout;
+        parts.title->setObjectName(QStringLiteral("dialogTitle"));
+        m_text = parts.text;
         m_text->setContextMenuPolicy(Qt::DefaultContextMenu);
-        m_scroll = new QScrollArea;
-        m_scroll->setWidgetResizable(true);
+        m_scroll = parts.scroll;
         // What does not fit the box's width scrolls sideways (see showText).
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setScrollContent(m_scroll, m_text);
         m_scroll->setObjectName(QStringLiteral("dialogScroll"));
-        boxLayout->addWidget(m_scroll);
-        layout->addWidget(box, 1);
 
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();

@@ -10,6 +10,8 @@
 #include <functional>
 
 class QLabel;
+class QScrollArea;
+class QVBoxLayout;
 
 // A dialog laid over the window behind a black barrier at 54 %: its content goes into frame(), which
 // stands centred on the barrier. A click on the barrier rejects the dialog, which closes it unless a
@@ -36,6 +38,16 @@ private:
 
 // The title line of a dialog, in the dialogs' title size.
 QLabel* dialogTitle(const QString& text, QWidget* parent = nullptr);
+
+// The top of a dialog that shows a text: the title "当前信息" over a box in which the text, plain and
+// selectable, scrolls. The text is named textName; the caller adds its buttons to layout.
+struct TextDialogParts {
+    QVBoxLayout* layout;
+    QLabel* title;
+    QLabel* text;
+    QScrollArea* scroll;
+};
+TextDialogParts addTextBox(DialogLayer* dialog, const QString& textName);
 
 // Shared modal dialogs. Each closes on a click on its barrier and returns at once. `context` is the
 // page asking (may be null).
