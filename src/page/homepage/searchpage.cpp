@@ -1,6 +1,7 @@
 #include "page/homepage/searchpage.h"
 
 #include "page/layout/binding.h"
+#include "page/layout/containers.h"
 #include "page/layout/router.h"
 #include "searchengine/fileicon.h"
 #include "searchengine/searchcontroller.h"
@@ -23,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -251,7 +253,8 @@ SearchPage::SearchPage(QString openingText, std::shared_ptr<Clock> clock, QWidge
     layout->setContentsMargins(10, 0, 10, 10);
     layout->setSpacing(0);
     layout->addWidget(buildTopBar());
-    layout->addWidget(buildHeader());
+    auto* header = buildHeader();
+    layout->addWidget(header);
     auto* divider = new QWidget(this);
     divider->setObjectName(QStringLiteral("searchDivider"));
     divider->setAttribute(Qt::WA_StyledBackground);
@@ -262,6 +265,9 @@ SearchPage::SearchPage(QString openingText, std::shared_ptr<Clock> clock, QWidge
     m_list->setMaximumWidth(SearchResultList::contentWidth);
     m_list->setFixedHeight(listHeight);
     layout->addWidget(m_list);
+    // In a narrow window the titles scroll sideways with the lines, so that each stays over its column.
+    connect(m_list->horizontalScrollBar(), &QScrollBar::valueChanged, header->horizontalScrollBar(),
+        &QScrollBar::setValue);
     layout->addStretch();
 
     m_field->setText(openingText);
@@ -343,9 +349,14 @@ QWidget* SearchPage::buildTopBar()
     return bar;
 }
 
-QWidget* SearchPage::buildHeader()
+QScrollArea* SearchPage::buildHeader()
 {
-    auto* header = new QWidget(this);
+    auto* area = new QScrollArea(this);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setMaximumWidth(SearchResultList::contentWidth);
+    auto* header = new QWidget;
     header->setObjectName(QStringLiteral("searchHeader"));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 4, 0, 4);
@@ -368,7 +379,12 @@ QWidget* SearchPage::buildHeader()
         row->addWidget(label);
     }
     row->addStretch();
-    return header;
+    // As wide as the lines: in a narrow window it is cut and scrolled, never squeezed.
+    header->setFixedSize(std::max(header->sizeHint().width(), int(SearchResultList::contentWidth)),
+        header->sizeHint().height());
+    setScrollContent(area, header);
+    area->setFixedHeight(header->height());
+    return area;
 }
 
 void SearchPage::showEvent(QShowEvent* event)

@@ -15,6 +15,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QSlider;
 class SearchController;
 
@@ -74,7 +75,7 @@ protected:
 
 private:
     QWidget* buildTopBar();
-    QWidget* buildHeader();
+    QScrollArea* buildHeader();
     void refresh();
     void enter();
     void openRow(int row, const QString& key);

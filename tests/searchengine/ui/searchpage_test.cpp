@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -297,4 +298,39 @@ TEST_F(SearchPageTest, NoLibraryShowsNothingAndNoMessage)
     EXPECT_TRUE(search.resultRows.isEmpty());
     EXPECT_EQ(updates, QStringList { "searchpage" });
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// In the smallest window the titles keep their widths and follow the lines when they are scrolled
+// sideways, so that each title stays over its column.
+TEST_F(SearchPageTest, TitlesScrollWithTheLinesInANarrowWindow)
+{
+    auto page = openPage(QStringLiteral("abc"));
+    page->resize(800, 600);
+    QCoreApplication::processEvents();
+    auto* header = child<QWidget>(page.get(), "searchHeader");
+    auto* list = child<SearchResultList>(page.get(), "searchResults");
+    ASSERT_TRUE(header && list);
+    const auto titleAt = [&](const QString& text) -> QLabel* {
+        for (QLabel* label : header->findChildren<QLabel*>()) {
+            if (label->text() == text) {
+                return label;
+            }
+        }
+        return nullptr;
+    };
+    QLabel* created = titleAt(QStringLiteral("创建时间"));
+    QLabel* size = titleAt(QStringLiteral("大小(MB)"));
+    ASSERT_TRUE(created && size);
+    EXPECT_EQ(created->width(), 110);
+    EXPECT_GT(created->x(), size->x() + size->width());
+    const auto onPage = [&](QWidget* w) { return w->mapTo(page.get(), QPoint()).x(); };
+    const int before = onPage(created);
+    // The title over the size column starts where that column starts in the lines.
+    const int sizeColumn = onPage(list->viewport()) + list->rowRect(0).left() + 24 + 10 + 200 + 10 + 710;
+    EXPECT_NEAR(onPage(size), sizeColumn, 12);
+    list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    const int scrolled = list->horizontalScrollBar()->value();
+    ASSERT_GT(scrolled, 300);
+    EXPECT_EQ(onPage(created), before - scrolled);
 }
