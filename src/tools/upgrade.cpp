@@ -29,6 +29,13 @@ QString updateUrl()
 
 namespace {
 
+// The reply ends the wait from inside its own signals (an abort from readyRead or downloadProgress
+// finishes it there and then), and goes on using itself after they return: it and its manager are
+// deleted from the event loop, never on the way out of the coroutine.
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
 QString cutForNotice(const QString& text)
 {
     if (text.size() <= maxNoticeTextLength) {
@@ -58,7 +65,7 @@ QCoro::Task<std::optional<VersionDocument>> fetchVersionDocument(
     if (QUrl(url).scheme() != QLatin1String("https")) {
         co_return std::nullopt;
     }
-    auto manager = std::make_unique<QNetworkAccessManager>();
+    const std::unique_ptr<QNetworkAccessManager, DeleteLater> manager(new QNetworkAccessManager);
     QNetworkRequest request { QUrl(url) };
     request.setTransferTimeout(15000);
     if (!extraCaCertificates.isEmpty()) {
@@ -66,7 +73,7 @@ QCoro::Task<std::optional<VersionDocument>> fetchVersionDocument(
         ssl.addCaCertificates(extraCaCertificates);
         request.setSslConfiguration(ssl);
     }
-    std::unique_ptr<QNetworkReply> reply(manager->get(request));
+    const std::unique_ptr<QNetworkReply, DeleteLater> reply(manager->get(request));
     QNetworkReply* r = reply.get();
     // An answer that is too large or too slow is abandoned; the abort ends it as a failure.
     QObject::connect(r, &QNetworkReply::downloadProgress, r, [r](qint64 received, qint64 total) {
