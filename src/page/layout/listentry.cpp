@@ -7,12 +7,15 @@
 #include "theme/icons.h"
 #include "theme/themedata.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -22,7 +25,7 @@ constexpr int avatarSize = 36;
 
 // The image at the path, cut into a circle; a null pixmap when it cannot be read. Read at the size it is
 // shown, so a large photo costs little.
-QPixmap roundAvatar(const QString& path, qreal ratio)
+QPixmap readRoundAvatar(const QString& path, qreal ratio)
 {
     QImageReader reader(path);
     const QSize full = reader.size();
@@ -46,6 +49,30 @@ QPixmap roundAvatar(const QString& path, qreal ratio)
     painter.drawImage(QPoint((side - scaled.width()) / 2, (side - scaled.height()) / 2), scaled);
     painter.end();
     round.setDevicePixelRatio(ratio);
+    return round;
+}
+
+// The same, kept between list reloads: every save or delete builds the list's entries again, and the
+// images of the unchanged ones need not be read and decoded again. A file that changes on disk is read
+// anew.
+QPixmap roundAvatar(const QString& path, qreal ratio)
+{
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        return {};
+    }
+    const QString key = QStringLiteral("listAvatar:%1:%2:%3:%4")
+                            .arg(file.absoluteFilePath())
+                            .arg(file.lastModified().toMSecsSinceEpoch())
+                            .arg(file.size())
+                            .arg(ratio);
+    QPixmap round;
+    if (!QPixmapCache::find(key, &round)) {
+        round = readRoundAvatar(path, ratio);
+        if (!round.isNull()) {
+            QPixmapCache::insert(key, round);
+        }
+    }
     return round;
 }
 

@@ -5,6 +5,8 @@
 #include "page/layout/textpieces.h"
 #include "toplayer.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +83,38 @@ TEST_F(QstartPanelTest, LinesShowNamePathAndImageAndAClickStarts)
     QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(entry->width() / 2, entry->height() / 2));
     ASSERT_TRUE(waitUntil([&] { return fakes.calls("mstsc").size() == 1; }));
     EXPECT_EQ(fakes.calls("mstsc")[0], QStringList { "/v:127.0.0.1" });
+}
+
+// Entries are built again on every reload; an image changed on disk in between is shown as it now is,
+// an unchanged one as before.
+TEST_F(QstartPanelTest, ReloadedLinesShowTheImageAsItIsOnDisk)
+{
+    const QString image = workDir() + "/icon.png";
+    auto paint = [&](Qt::GlobalColor color, const QDateTime& modified) {
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(color);
+        ASSERT_TRUE(picture.save(image));
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    auto shownColor = [&] {
+        const QPixmap shown = entries()[0]->findChild<QLabel*>("qstartAvatar")->pixmap();
+        const QImage drawn = shown.toImage();
+        return drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+    };
+    const QDateTime first = QDateTime::currentDateTime().addSecs(-60);
+    paint(Qt::red, first);
+    addStored("client", "p", "", "");
+    const QVariant id = controller->entries[0].value("id");
+    runTask(controller->saveEntry({}, id, { "client", "p", image, "", "" }));
+    EXPECT_EQ(shownColor(), QColor(Qt::red));
+    runTask(controller->saveEntry({}, id, { "renamed", "p", image, "", "" }));
+    EXPECT_EQ(shownColor(), QColor(Qt::red));
+
+    paint(Qt::blue, first.addSecs(5));
+    runTask(controller->saveEntry({}, id, { "client", "p", image, "", "" }));
+    EXPECT_EQ(shownColor(), QColor(Qt::blue));
 }
 
 TEST_F(QstartPanelTest, EditDialogFieldsFilterAndBothButtons)
