@@ -220,6 +220,21 @@ TEST_F(PingTest, StopEndsAnEndlessPing)
     EXPECT_EQ(controller->outputText, stopped);
 }
 
+TEST_F(PingTest, EndlessPingEndsWithTheProgram)
+{
+    FakePrograms fakes;
+    controller->setPingOs(Os::Windows);
+    controller->pingLoop = true;
+    ASSERT_TRUE(startPing("127.0.0.1"));
+    ASSERT_TRUE(waitUntil([&] { return controller->outputText.contains("来自 "); }));
+    const qint64 pid = controller->pingPid;
+    ASSERT_GT(pid, 0);
+    // What the program's end does to its controllers.
+    Registry::clear();
+    controller = nullptr;
+    EXPECT_TRUE(waitUntil([&] { return ::kill(pid_t(pid), 0) != 0; }));
+}
+
 TEST_F(PingTest, PingThatCannotStartIsReportedAndTheToolIsIdle)
 {
     QTemporaryDir empty;

@@ -31,6 +31,9 @@ protected:
     }
     void TearDown() override
     {
+        if (!controller) {
+            return;
+        }
         // A ping still running is ended with its run.
         if (controller->pingRunning) {
             controller->stopProcess();

@@ -15,7 +15,13 @@ NetworktestController::NetworktestController(QObject* parent)
 {
 }
 
-NetworktestController::~NetworktestController() = default;
+NetworktestController::~NetworktestController()
+{
+    // The program is ending: a ping still running goes with it (an endless one would run on alone).
+    if (m_ping && m_ping->state() == Process::State::Running) {
+        m_ping->stop();
+    }
+}
 
 void NetworktestController::upState()
 {
