@@ -49,15 +49,7 @@ TEST_F(ProcessTest, StreamsOutputBeforeTheExit)
 
     EXPECT_EQ(runTask(process.waitForExit()), 0);
     EXPECT_TRUE(outputWhileRunning);
-    EXPECT_EQ(text,
-        QStringLiteral("正在 Ping 127.0.0.1 具有 32 字节的数据:\r\n"
-                       "来自 127.0.0.1 的回复: 字节=32 时间<1ms TTL=128\r\n"
-                       "来自 127.0.0.1 的回复: 字节=32 时间<1ms TTL=128\r\n"
-                       "\r\n"
-                       "127.0.0.1 的 Ping 统计信息:\r\n"
-                       "    数据包: 已发送 = 2，已接收 = 2，丢失 = 0 (0% 丢失)，\r\n"
-                       "往返行程的估计时间(以毫秒为单位):\r\n"
-                       "    最短 = 0ms，最长 = 0ms，平均 = 0ms\r\n"));
+    EXPECT_EQ(text, fakePingTwoReplies);
     EXPECT_EQ(fakes.calls(QStringLiteral("ping")), QList<QStringList>({ { "127.0.0.1", "-n", "2" } }));
 }
 

@@ -9,6 +9,18 @@
 
 #include <optional>
 
+// What the stand-in ping prints for "127.0.0.1 -n 2" with its default settings (every request
+// answered), as the program decodes it.
+inline const QString fakePingTwoReplies
+    = QStringLiteral("正在 Ping 127.0.0.1 具有 32 字节的数据:\r\n"
+                     "来自 127.0.0.1 的回复: 字节=32 时间<1ms TTL=128\r\n"
+                     "来自 127.0.0.1 的回复: 字节=32 时间<1ms TTL=128\r\n"
+                     "\r\n"
+                     "127.0.0.1 的 Ping 统计信息:\r\n"
+                     "    数据包: 已发送 = 2，已接收 = 2，丢失 = 0 (0% 丢失)，\r\n"
+                     "往返行程的估计时间(以毫秒为单位):\r\n"
+                     "    最短 = 0ms，最长 = 0ms，平均 = 0ms\r\n");
+
 // The stand-in Windows programs of tests/fakes for the length of one test: puts their folder first on
 // PATH, keeps the record of their calls in a temporary folder, and sets their output and exit codes
 // through the environment they read (tests/fakes/README.md). Everything is put back on destruction.
