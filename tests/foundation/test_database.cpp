@@ -1,5 +1,5 @@
+#include "outputcapture.h"
 #include "programstate.h"
-#include "stdoutcapture.h"
 #include "testutil.h"
 #include "tools/context.h"
 #include "tools/database/database.h"
@@ -45,7 +45,7 @@ class DatabaseTest : public VarnekTest {
 protected:
     QStringList runInit()
     {
-        StdoutCapture capture;
+        OutputCapture capture;
         runTask(dataBaseInit(Context()));
         return capture.text().split(u'\n', Qt::SkipEmptyParts);
     }
@@ -185,7 +185,7 @@ TEST_F(DatabaseTest, OperationsRunInIssueOrderAndACloseWaitsForThem)
 
 TEST_F(DatabaseTest, ReadsIssuedDuringTheStartUpCheckFindTheTables)
 {
-    StdoutCapture quiet;
+    OutputCapture quiet;
     // As at start-up: the check is started, not awaited, and the panels read at once.
     auto check = dataBaseInit(Context());
     auto notes = queryallDataFromTable("todolist");

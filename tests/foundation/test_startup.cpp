@@ -1,5 +1,5 @@
+#include "outputcapture.h"
 #include "programstate.h"
-#include "stdoutcapture.h"
 #include "testutil.h"
 #include "tools/controllers/configcontroller.h"
 #include "tools/controllers/ipdatacontroller.h"
@@ -21,7 +21,7 @@ TEST_F(StartupTest, StartMakesEveryControllerAndTheDatabaseInTheWorkingDirectory
 {
     // The paths come from the working directory of the moment, not from an earlier setting.
     findPath(QDir::tempPath());
-    StdoutCapture quiet;
+    OutputCapture quiet;
     startProgram(Context());
     EXPECT_EQ(programPaths().workDir, QDir::toNativeSeparators(QDir::currentPath()));
     EXPECT_NE(Registry::tryFind<ConfigController>(ConfigController::tag), nullptr);

@@ -1,4 +1,5 @@
 #include "launchfixture.h"
+#include "outputcapture.h"
 #include "tools/nettest.h"
 
 #include <QTemporaryFile>
@@ -14,40 +15,6 @@ const QString secureCRTFailed = QStringLiteral("启动secureCRT出错,error:");
 const QString xshellFailed = QStringLiteral("启动Xshell出错,error:");
 const QString winSCPFailed = QStringLiteral("启动WinSCP.exe出错,error:");
 const QString mstscFailed = QStringLiteral("保存凭证或启动远程桌面工具出错,error:");
-
-// Sends one of the process's output streams (1 or 2) to a file while alive.
-class OutputCapture {
-public:
-    explicit OutputCapture(int fd)
-        : m_fd(fd)
-    {
-        m_file.open();
-        std::fflush(nullptr);
-        m_saved = dup(fd);
-        dup2(m_file.handle(), fd);
-    }
-    ~OutputCapture() { restore(); }
-    QByteArray bytes()
-    {
-        restore();
-        m_file.seek(0);
-        return m_file.readAll();
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved >= 0) {
-            std::fflush(nullptr);
-            dup2(m_saved, m_fd);
-            close(m_saved);
-            m_saved = -1;
-        }
-    }
-    int m_fd;
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 // A start that failed: the launcher's prefix, then the program, the reason (the system's words) and
 // the working directory.

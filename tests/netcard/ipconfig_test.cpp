@@ -2,7 +2,7 @@
 
 #include "fakes.h"
 #include "manualclock.h"
-#include "stdoutcapture.h"
+#include "outputcapture.h"
 #include "testutil.h"
 #include "tools/ipconfig.h"
 
@@ -65,7 +65,7 @@ TEST(NetshScript, TextForm)
 
 TEST_F(NetshTest, WithoutDns2TwoCommandsRunAndNothingIsEchoed)
 {
-    StdoutCapture capture;
+    OutputCapture capture;
     const QString outcome = runTask(setIP(settings(), clock));
     EXPECT_EQ(capture.text(), "");
     EXPECT_EQ(outcome, unknownOutcome);

@@ -2,7 +2,7 @@
 #include "tools/shell/shell.h"
 
 #include "fakes.h"
-#include "stdoutcapture.h"
+#include "outputcapture.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -46,7 +46,7 @@ TEST_F(QstartRunnerTest, WindowsFormsThroughCmd)
         QstartLaunch launch = qStartLaunchFor(c.path, c.arguments, Os::Windows);
         EXPECT_EQ(launch.kind, QstartLaunch::Kind::Script);
         EXPECT_EQ(launch.script, c.line);
-        StdoutCapture out;
+        OutputCapture out;
         runTask(Shell().run(launch.script));
         EXPECT_EQ(out.text(), QStringLiteral("$ ") + c.line.trimmed() + u'\n');
         EXPECT_EQ(fakes.calls(QStringLiteral("cmd")), QList<QStringList> { c.words }) << c.line.toStdString();

@@ -3,6 +3,7 @@
 #include "tools/shell/shell.h"
 
 #include "fakes.h"
+#include "outputcapture.h"
 #include "testsecrets.h"
 #include "testutil.h"
 
@@ -17,49 +18,6 @@
 namespace {
 
 const QString password = QString::fromStdString(makeTestSecret("9f3a"));
-
-// Sends the test process's own standard output and error to files while alive.
-class OutputCapture {
-public:
-    OutputCapture()
-    {
-        for (int i = 0; i < 2; ++i) {
-            m_files[i].open();
-            std::fflush(i == 0 ? stdout : stderr);
-            m_saved[i] = dup(fds[i]);
-            dup2(m_files[i].handle(), fds[i]);
-        }
-    }
-    ~OutputCapture() { restore(); }
-
-    QString text()
-    {
-        restore();
-        QString all;
-        for (QTemporaryFile& file : m_files) {
-            file.seek(0);
-            all += QString::fromUtf8(file.readAll());
-        }
-        return all;
-    }
-
-private:
-    void restore()
-    {
-        for (int i = 0; i < 2; ++i) {
-            if (m_saved[i] >= 0) {
-                std::fflush(i == 0 ? stdout : stderr);
-                dup2(m_saved[i], fds[i]);
-                close(m_saved[i]);
-                m_saved[i] = -1;
-            }
-        }
-    }
-
-    static constexpr int fds[2] = { STDOUT_FILENO, STDERR_FILENO };
-    QTemporaryFile m_files[2];
-    int m_saved[2] = { -1, -1 };
-};
 
 // Every text a caller could show or log about the failure.
 QStringList textsOf(const ShellException& e)
@@ -118,13 +76,13 @@ TEST(SecretCommand, NoTextAndNoOutputHoldsThePassword)
         std::optional<ShellException> failure;
         QString output;
         {
-            OutputCapture capture;
+            OutputCapture out, err(STDERR_FILENO);
             try {
                 runTask(c.run());
             } catch (const ShellException& e) {
                 failure = e;
             }
-            output = capture.text();
+            output = out.text() + err.text();
         }
         ASSERT_TRUE(failure.has_value());
         EXPECT_TRUE(failure->secret());
@@ -184,9 +142,9 @@ TEST(SecretCommand, AddressCommandFailureText)
     QString outcome;
     QString output;
     {
-        OutputCapture capture;
+        OutputCapture out, err(STDERR_FILENO);
         outcome = runTask(setIP(settings));
-        output = capture.text();
+        output = out.text() + err.text();
     }
     EXPECT_TRUE(outcome.contains(QStringLiteral("ShellException(netsh, exitCode 1")))
         << outcome.toStdString();

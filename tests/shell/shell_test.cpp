@@ -1,7 +1,7 @@
 #include "tools/shell/shell.h"
 
 #include "fakes.h"
-#include "stdoutcapture.h"
+#include "outputcapture.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -131,7 +131,7 @@ TEST_F(ShellTest, EchoesEachCommandBeforeRunningItUnlessOff)
     Shell echoing;
     QString echoed;
     {
-        StdoutCapture capture;
+        OutputCapture capture;
         runTask(echoing.run(QStringLiteral("netsh a \"b c\"\n\n  cmdkey /list  ")));
         echoed = capture.text();
     }
@@ -139,7 +139,7 @@ TEST_F(ShellTest, EchoesEachCommandBeforeRunningItUnlessOff)
 
     QString silent;
     {
-        StdoutCapture capture;
+        OutputCapture capture;
         runTask(shell.run(QStringLiteral("netsh a\ncmdkey /pass:secret")));
         runTask(shell.run(QList<QStringList>({ { "cmdkey", "/pass:secret" } })));
         silent = capture.text();
@@ -161,7 +161,7 @@ TEST_F(ShellTest, PreSplitCommandsKeepBlanksInsideArguments)
 
 TEST_F(ShellTest, TaskOutlivesItsShell)
 {
-    StdoutCapture capture; // the temporary Shell echoes
+    OutputCapture capture; // the temporary Shell echoes
     auto task = Shell().run(QStringLiteral("netsh a\nnetsh b"));
     EXPECT_EQ(runTask(std::move(task)).size(), 2);
     EXPECT_EQ(fakes.calls(QStringLiteral("netsh")).size(), 2);
@@ -174,7 +174,7 @@ TEST_F(ShellTest, ForwardedOutputGoesToTheProgramsOwn)
     QList<ProcessResult> results;
     QString forwarded;
     {
-        StdoutCapture capture;
+        OutputCapture capture;
         results = runTask(shell.run(QStringLiteral("putty.exe -ssh 127.0.0.1")));
         forwarded = capture.text();
     }

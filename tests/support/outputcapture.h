@@ -1,40 +1,47 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryFile>
 
 #include <cstdio>
 #include <unistd.h>
 
-// Sends the process's standard output to a file while alive; text() reads what was written.
-class StdoutCapture {
+// Sends one of the process's output streams (standard output unless told otherwise) to a file while
+// alive; bytes() and text() read what was written.
+class OutputCapture {
 public:
-    StdoutCapture()
+    explicit OutputCapture(int fd = STDOUT_FILENO)
+        : m_fd(fd)
     {
         m_file.open();
-        std::fflush(stdout);
-        m_saved = dup(STDOUT_FILENO);
-        dup2(m_file.handle(), STDOUT_FILENO);
+        std::fflush(nullptr);
+        m_saved = dup(fd);
+        dup2(m_file.handle(), fd);
     }
-    ~StdoutCapture() { restore(); }
+    ~OutputCapture() { restore(); }
+    OutputCapture(const OutputCapture&) = delete;
+    OutputCapture& operator=(const OutputCapture&) = delete;
 
-    QString text()
+    QByteArray bytes()
     {
         restore();
         m_file.seek(0);
-        return QString::fromUtf8(m_file.readAll());
+        return m_file.readAll();
     }
+    QString text() { return QString::fromUtf8(bytes()); }
 
 private:
     void restore()
     {
         if (m_saved >= 0) {
-            std::fflush(stdout);
-            dup2(m_saved, STDOUT_FILENO);
+            std::fflush(nullptr);
+            dup2(m_saved, m_fd);
             close(m_saved);
             m_saved = -1;
         }
     }
+    int m_fd;
     QTemporaryFile m_file;
     int m_saved = -1;
 };
