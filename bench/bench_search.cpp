@@ -131,10 +131,7 @@ Status engineStatus()
     socklen_t size = sizeof peer;
     getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size);
     s.pid = peer.pid;
-    searchd::Writer w;
-    w.u32(searchd::protocolMagic);
-    w.u32(uint32_t(searchd::Op::status));
-    std::string framed = w.framed();
+    const std::string framed = searchd::bareRequest(searchd::Op::status);
     searchd::writeFully(fd, framed.data(), framed.size());
     std::string reply;
     if (searchd::readMessage(fd, reply, 1 << 20)) {
@@ -154,10 +151,7 @@ void stopEngine()
     std::string path = g_runtime + "/varnek-searchd.socket";
     int fd = searchd::connectSocket(path);
     if (fd >= 0) {
-        searchd::Writer w;
-        w.u32(searchd::protocolMagic);
-        w.u32(uint32_t(searchd::Op::quit));
-        std::string framed = w.framed();
+        const std::string framed = searchd::bareRequest(searchd::Op::quit);
         searchd::writeFully(fd, framed.data(), framed.size());
         close(fd);
     }

@@ -267,10 +267,7 @@ TEST_F(EngineTest, RefusesPeersOfAnotherUser)
         if (fd < 0) {
             _exit(3);
         }
-        searchd::Writer w;
-        w.u32(searchd::protocolMagic);
-        w.u32(uint32_t(searchd::Op::status));
-        std::string framed = w.framed();
+        const std::string framed = searchd::bareRequest(searchd::Op::status);
         searchd::writeFully(fd, framed.data(), framed.size());
         std::string reply;
         _exit(searchd::readMessage(fd, reply, 1 << 20) ? 1 : 0);

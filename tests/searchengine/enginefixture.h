@@ -61,10 +61,7 @@ inline std::optional<std::string> ask(const std::string& path, searchd::Op op)
         return std::nullopt;
     }
     searchd::setSocketTimeouts(fd, 5000);
-    searchd::Writer w;
-    w.u32(searchd::protocolMagic);
-    w.u32(uint32_t(op));
-    std::string framed = w.framed();
+    const std::string framed = searchd::bareRequest(op);
     searchd::writeFully(fd, framed.data(), framed.size());
     std::string reply;
     bool got = searchd::readMessage(fd, reply, 1 << 20);

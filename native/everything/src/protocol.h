@@ -144,6 +144,15 @@ private:
     bool m_ok = true;
 };
 
+// A request that carries nothing but its operation (status, quit), framed for the socket.
+inline std::string bareRequest(Op op)
+{
+    Writer w;
+    w.u32(protocolMagic);
+    w.u32(uint32_t(op));
+    return w.framed();
+}
+
 inline void writeQuery(Writer& w, const QueryRequest& q)
 {
     w.u32(protocolMagic);
