@@ -55,7 +55,7 @@ public:
         m_state->waiting = waiting;
         m_state->connection = QObject::connect(
             m_object.data(), m_signal, m_object.data(),
-            [state = m_state](auto&&...) {
+            [state = m_state]() {
                 if (state->spent) {
                     return;
                 }
