@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VARNEK_BUILD_DIR:-$root/build}/release
-# A relative XDG_* path is to be ignored, as the base directory specification says.
+# A relative XDG_* path is to be ignored, as the XDG base directory rules say.
 xdg() { case "${1:-}" in /*) echo "$1" ;; *) echo "$2" ;; esac; }
 workdir=$(xdg "${XDG_DATA_HOME:-}" "$HOME/.local/share")/varnek
 

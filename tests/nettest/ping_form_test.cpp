@@ -36,7 +36,7 @@ TEST(PingArguments, WindowsAndIputilsFormsOfEachOption)
         QStringList windows;
         QStringList iputils;
     };
-    PingOptions sized = target("8.8.8.8");
+    PingOptions sized = target("127.0.0.8");
     sized.count = "3";
     sized.size = "0";
     PingOptions endless = target("127.0.0.1");
@@ -55,8 +55,8 @@ TEST(PingArguments, WindowsAndIputilsFormsOfEachOption)
     all.source = "127.0.0.1";
     all.noFragment = true;
     const QList<Case> cases {
-        { "count and size", sized, { "8.8.8.8", "-n", "3", "-l", "0" },
-            { "-c", "3", "-s", "0", "-n", "-O", "8.8.8.8" } },
+        { "count and size", sized, { "127.0.0.8", "-n", "3", "-l", "0" },
+            { "-c", "3", "-s", "0", "-n", "-O", "127.0.0.8" } },
         { "-t wins over a count", endless, { "127.0.0.1", "-t" }, { "-n", "-O", "127.0.0.1" } },
         { "ticked source with no text", emptySource, { "127.0.0.1", "-S", "" },
             { "-c", "4", "-I", "", "-n", "-O", "127.0.0.1" } },

@@ -77,7 +77,7 @@ TestDataControl* testController()
     return Registry::put<TestDataControl>(TestDataControl::tag);
 }
 
-struct ButtonSpec {
+struct ButtonEntry {
     QuickButton button;
     const char* name;
     QString text;
@@ -103,7 +103,7 @@ NetTestWindow::NetTestWindow(QWidget* parent)
     m_user = fields.user;
     m_password = fields.password;
 
-    const QList<QList<ButtonSpec>> rows {
+    const QList<QList<ButtonEntry>> rows {
         { { QuickButton::Ping, "quickPing", QStringLiteral("ping检测") },
             { QuickButton::PortTest, "quickPortTest", QStringLiteral("端口检测") },
             { QuickButton::Trace, "quickTrace", QStringLiteral("tracerout") } },
@@ -116,13 +116,13 @@ NetTestWindow::NetTestWindow(QWidget* parent)
         { { QuickButton::Https, "quickHttps", QStringLiteral("浏览器打开(https)") },
             { QuickButton::Http, "quickHttp", QStringLiteral("浏览器打开(http)") } },
     };
-    for (const QList<ButtonSpec>& row : rows) {
+    for (const QList<ButtonEntry>& row : rows) {
         auto* line = new QHBoxLayout;
         line->setSpacing(6);
-        for (const ButtonSpec& spec : row) {
-            auto* button = new QPushButton(spec.text, card);
-            button->setObjectName(QLatin1String(spec.name));
-            const QuickButton which = spec.button;
+        for (const ButtonEntry& entry : row) {
+            auto* button = new QPushButton(entry.text, card);
+            button->setObjectName(QLatin1String(entry.name));
+            const QuickButton which = entry.button;
             connect(button, &QPushButton::clicked, this, [this, which]() { press(which); });
             line->addWidget(button);
         }
