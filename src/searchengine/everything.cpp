@@ -602,22 +602,23 @@ QString Everything::getResultFullPathName(uint32_t index)
     return fromEngineText(buffer.data());
 }
 
-int64_t Everything::getResultSize(uint32_t index)
-{
-    unsigned char buffer[8] = {};
-    if (!bound<BoolDwordBuffer>(GetResultSize)(index, buffer)) {
-        _checkLastError(lastError());
-    }
-    return readLittleEndian64(buffer);
-}
-
-LocalDateTime Everything::_getFileTime(Function function, uint32_t index)
+int64_t Everything::eightByteResult(Function function, uint32_t index)
 {
     unsigned char buffer[8] = {};
     if (!bound<BoolDwordBuffer>(function)(index, buffer)) {
         _checkLastError(lastError());
     }
-    return fromFileTime(uint64_t(readLittleEndian64(buffer)));
+    return readLittleEndian64(buffer);
+}
+
+int64_t Everything::getResultSize(uint32_t index)
+{
+    return eightByteResult(GetResultSize, index);
+}
+
+LocalDateTime Everything::_getFileTime(Function function, uint32_t index)
+{
+    return fromFileTime(uint64_t(eightByteResult(function, index)));
 }
 
 LocalDateTime Everything::getResultDateCreated(uint32_t index)

@@ -316,6 +316,8 @@ public:
 
 private:
     QString textResult(Function function, uint32_t index);
+    // The size and date calls fill 8 little-endian bytes and report failure through the last error.
+    int64_t eightByteResult(Function function, uint32_t index);
     LocalDateTime _getFileTime(Function function, uint32_t index);
     void setBool(Function function, bool enable);
     uint32_t dwordResult(Function function);
