@@ -151,13 +151,19 @@ TEST_F(EngineTest, SearchSyntax)
     bad.regex = true;
     EXPECT_TRUE(search(bad).items.isEmpty());
     EXPECT_EQ(s_client->lastError(), 9u);
-    // So does one that would compile to gigabytes; the engine goes on answering.
-    for (const char* huge : { "(a{200}){200}", "a+++++++++++++++++++++++++++++++++++" }) {
+    // So does one that would compile to gigabytes, or take minutes for repeats of repeats; the engine
+    // goes on answering.
+    for (const char* huge :
+        { "(a{200}){200}", "a+++++++++++++++++++++++++++++++++++", "d*+++++++++++++", "(((d+)*)+)*" }) {
         bad.search = QString::fromLatin1(huge);
         EXPECT_TRUE(search(bad).items.isEmpty()) << huge;
         EXPECT_EQ(s_client->lastError(), 9u) << huge;
     }
     EXPECT_EQ(names(search(QStringLiteral("deep"))), QStringList { "deep.txt" });
+    // Repeats nested a little stay allowed.
+    Query nested = queryFor(QStringLiteral("^(de+)+p\\."));
+    nested.regex = true;
+    EXPECT_EQ(names(search(nested)), QStringList { "deep.txt" });
 }
 
 TEST_F(EngineTest, MaxOffsetAndOrder)

@@ -118,20 +118,29 @@ std::vector<Matcher::Term> alternatives(const std::string& piece, bool matchCase
 bool compiledSizeAcceptable(std::string_view pattern)
 {
     constexpr uint64_t limit = 20000;
+    // Repeats of repeats ("a*++++", "((a+)*)+") also cost the compiler time that grows much faster than
+    // their size, so repeats may nest only a few deep.
+    constexpr int depthLimit = 3;
     struct Frame {
         uint64_t total = 0;
         uint64_t last = 0;
+        int lastDepth = 0;
+        int deepest = 0;
     };
     std::vector<Frame> frames(1);
-    auto atom = [&](uint64_t size) {
+    auto atom = [&](uint64_t size, int depth = 0) {
         frames.back().last = size;
         frames.back().total += size;
+        frames.back().lastDepth = depth;
+        frames.back().deepest = std::max(frames.back().deepest, depth);
     };
     auto repeat = [&](uint64_t times) {
         Frame& f = frames.back();
         const uint64_t grown = std::min<uint64_t>(f.last * times, limit + 1);
         f.total = std::min<uint64_t>(f.total + grown - f.last, limit + 1);
         f.last = grown;
+        f.lastDepth += 1;
+        f.deepest = std::max(f.deepest, f.lastDepth);
     };
     for (size_t i = 0; i < pattern.size(); ++i) {
         const char c = pattern[i];
@@ -154,8 +163,9 @@ bool compiledSizeAcceptable(std::string_view pattern)
             frames.emplace_back();
         } else if (c == ')' && frames.size() > 1) {
             const uint64_t group = std::max<uint64_t>(frames.back().total, 1);
+            const int depth = frames.back().deepest;
             frames.pop_back();
-            atom(group);
+            atom(group, depth);
         } else if (c == '*' || c == '+' || c == '?') {
             repeat(2);
         } else if (c == '{') {
@@ -174,7 +184,7 @@ bool compiledSizeAcceptable(std::string_view pattern)
         } else {
             atom(1);
         }
-        if (frames.back().total > limit || frames.back().last > limit) {
+        if (frames.back().total > limit || frames.back().last > limit || frames.back().deepest > depthLimit) {
             return false;
         }
     }
