@@ -11,6 +11,7 @@
 #include "page/tools.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
+#include "theme/themestyle.h"
 #include "tools/controllers/configcontroller.h"
 #include "tools/controllers/startup.h"
 #include "tools/registry.h"
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,28 +42,90 @@ TabStrip::TabStrip(QWidget* parent)
     setDrawBase(false);
     setElideMode(Qt::ElideNone);
     setIconSize(QSize(18, 18));
-    // Its look is in the application style sheet (#tabStrip).
+    setFont(themeFont(tabTextSize));
+    setAttribute(Qt::WA_Hover);
 }
+
+namespace {
+// A tab: its text and icon inside this padding, the selection line under them, and this much of the
+// strip below the line.
+constexpr QMargins tabPadding(24, 6, 24, 6);
+constexpr int indicatorHeight = 3;
+constexpr int tabMarginBelow = 5;
+constexpr int iconGap = 4;
+constexpr int iconLeft = 18;
+} // namespace
 
 QSize TabStrip::tabSizeHint(int index) const
 {
-    // Measured in the font the style sheet gives the tabs, whenever the bar is first asked.
-    ensurePolished();
     // Keyed by the text the bar holds at the moment: it swaps in a shortened text to measure a minimum.
     const QString text = tabText(index);
     auto it = m_sizes.constFind(text);
     if (it == m_sizes.constEnd()) {
-        it = m_sizes.insert(text, QTabBar::tabSizeHint(index));
+        const QFontMetrics metrics = fontMetrics();
+        const QSize textSize = metrics.size(Qt::TextShowMnemonic, text);
+        const QSize icon = iconSize();
+        it = m_sizes.insert(text,
+            QSize(textSize.width() + icon.width() + iconGap + tabPadding.left() + tabPadding.right(),
+                std::max(textSize.height(), icon.height()) + tabPadding.top() + tabPadding.bottom()
+                    + indicatorHeight + tabMarginBelow));
     }
     return *it;
 }
 
 void TabStrip::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+    if (event->type() == QEvent::FontChange) {
         m_sizes.clear();
     }
     QTabBar::changeEvent(event);
+}
+
+bool TabStrip::event(QEvent* event)
+{
+    if (event->type() == QEvent::HoverMove || event->type() == QEvent::HoverEnter
+        || event->type() == QEvent::HoverLeave) {
+        const int hovered = event->type() == QEvent::HoverLeave
+            ? -1
+            : tabAt(static_cast<QHoverEvent*>(event)->position().toPoint());
+        if (hovered != m_hovered) {
+            m_hovered = hovered;
+            update();
+        }
+    }
+    return QTabBar::event(event);
+}
+
+void TabStrip::paintEvent(QPaintEvent* event)
+{
+    const ColorScheme& c = themeColors();
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(c.onPrimary);
+    const QSize icon = iconSize();
+    for (int i = 0; i < count(); ++i) {
+        const QRect tab = tabRect(i);
+        if (!tab.intersects(event->rect())) {
+            continue;
+        }
+        const QRect box = tab.adjusted(0, 0, 0, -tabMarginBelow);
+        if (i == m_hovered) {
+            painter.fillRect(box, QColor(255, 255, 255, 30));
+        }
+        if (i == currentIndex()) {
+            painter.fillRect(
+                QRect(box.left(), box.bottom() - indicatorHeight + 1, box.width(), indicatorHeight),
+                c.onPrimary);
+        }
+        const QRect contents = box.adjusted(
+            tabPadding.left(), tabPadding.top(), -tabPadding.right(), -tabPadding.bottom() - indicatorHeight);
+        // The icon stands at the padding's inner edge, the text is centred in what follows it.
+        tabIcon(i).paint(&painter,
+            QRect(box.left() + iconLeft, contents.center().y() - icon.height() / 2, icon.width(),
+                icon.height()));
+        painter.drawText(contents.adjusted(icon.width() + iconGap, 0, 0, 0),
+            Qt::AlignCenter | Qt::TextShowMnemonic, tabText(i));
+    }
 }
 
 void TabStrip::mousePressEvent(QMouseEvent* event)
@@ -116,6 +180,9 @@ TitleBar::TitleBar(QWidget* parent)
     title->setObjectName(QStringLiteral("windowTitle"));
     title->setAlignment(Qt::AlignCenter);
     title->setFont(themeFont(tabTextSize));
+    QPalette onBar = title->palette();
+    onBar.setColor(QPalette::WindowText, themeColors().onPrimary);
+    title->setPalette(onBar);
     // Keeps the title centred: as wide on the left as the buttons are on the right.
     top->addSpacing(3 * 38);
     top->addWidget(title, 1);
@@ -194,7 +261,13 @@ TabPage::TabPage(QWidget* parent)
     for (const Tab& tab : tabs) {
         _tabController->addTab(
             materialIcon(QString::fromLatin1(tab.icon), 18, onPrimary), QString::fromUtf8(tab.text));
-        m_body->addWidget(new KeepAliveWrapper(tab.page, true));
+        // The first tab is drawn by the theme's style alone; the others take the style sheet when
+        // they are first shown (a sheet is read anew for each part it is set on).
+        auto page = m_body->count() == 0 ? tab.page : [make = tab.page](QWidget* parent) {
+            applyThemeSheet(parent);
+            return make(parent);
+        };
+        m_body->addWidget(new KeepAliveWrapper(page, true));
     }
     _tabController->setCurrentIndex(0);
     m_body->setCurrentIndex(0);

@@ -15,11 +15,12 @@ public:
     explicit TabStrip(QWidget* parent = nullptr);
 
 protected:
-    // Measured once per text: the bar asks again at every layout, and each answer under the style
-    // sheet lays out the text twice. Its tabs all have icons of one size; a change of style or font
-    // measures anew.
+    // Measured once per text: the bar asks again at every layout. Its tabs all have icons of one
+    // size; a change of font measures anew.
     QSize tabSizeHint(int index) const override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -28,6 +29,7 @@ private:
     QPoint m_pressPos;
     bool m_pressed = false;
     mutable QHash<QString, QSize> m_sizes;
+    int m_hovered = -1;
 };
 
 // Title bar of 80 with the title, the window buttons and the tab strip.

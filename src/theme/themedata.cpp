@@ -1,9 +1,11 @@
 #include "theme/themedata.h"
 
+#include "theme/themestyle.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
-#include <QStyleFactory>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -201,7 +203,7 @@ QPushButton#confirmCancel { border: 2px solid {secondary}; color: {secondary}; b
 QPushButton#confirmOk { background: {secondary}; color: {surface}; border: none; border-radius: 16px; padding: 8px 14px; }
 QPushButton[emphasis="true"] { border: 2px solid {primary}; color: {primary}; }
 QPushButton[tone="secondary"] { border: 2px solid {secondary}; color: {secondary}; }
-FieldMessage { color: #B3261E; font-size: {smallTextSize}px; }
+FieldMessage { color: {fieldMessage}; font-size: {smallTextSize}px; }
 QToolButton#todoAdd { border: 1px solid {primary}; border-radius: 8px; }
 QComboBox#cardSelector[connected="true"] { color: {cardConnected}; }
 QComboBox#cardSelector[connected="false"] { color: {cardOther}; }
@@ -242,6 +244,7 @@ QComboBox:disabled { color: {disabledContent}; background: {disabledContainer}; 
         { "disabledContainer", n(c.disabledContainer) },
         { "cardConnected", n(QColor(cardConnectedColor)) },
         { "cardOther", n(QColor(cardOtherColor)) },
+        { "fieldMessage", n(QColor(fieldMessageColor)) },
         { "smallTextSize", QString::number(smallTextSize) },
         { "tabTextSize", QString::number(tabTextSize) },
     };
@@ -277,9 +280,14 @@ QPalette themePalette(const ColorScheme& c)
 
 void applyTheme(QApplication& app)
 {
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setStyle(new ThemeStyle);
     const ColorScheme& c = themeColors();
     app.setPalette(themePalette(c));
     app.setFont(themeFont(bodyTextSize));
-    app.setStyleSheet(applicationStyleSheet(c));
+    QPalette tip = QToolTip::palette();
+    tip.setColor(QPalette::ToolTipBase, c.onSurface);
+    tip.setColor(QPalette::ToolTipText, c.surface);
+    QToolTip::setPalette(tip);
+    // No application style sheet: the first tab and the window's frame are drawn by the theme's
+    // style; the other tabs and the layers take the sheet on their roots (applyThemeSheet).
 }

@@ -37,6 +37,8 @@ const ColorScheme& themeColors();
 // The marks of a connected network card and of any other one.
 inline constexpr QRgb cardConnectedColor = 0xFF4CAF50;
 inline constexpr QRgb cardOtherColor = 0xFFF44336;
+// The messages under form fields.
+inline constexpr QRgb fieldMessageColor = 0xFFB3261E;
 
 // Text sizes, in device-independent pixels like every other measure of the screens. The first window
 // uses only these, so that few sizes of the font have to be prepared before it shows.
@@ -57,5 +59,6 @@ QString applicationStyleSheet(const ColorScheme& colors);
 // The application's palette: the scheme's roles, and the disabled colours for disabled controls.
 QPalette themePalette(const ColorScheme& colors);
 
-// Fusion base style, palette, fonts and the one application style sheet.
+// The theme's style (over Fusion), palette, fonts and tool tips. The style sheet is set where the
+// theme's style does not draw (applyThemeSheet, theme/themestyle.h).
 void applyTheme(QApplication& app);

@@ -1,5 +1,7 @@
 #include "page/layout/router.h"
 
+#include "theme/themestyle.h"
+
 #include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QEvent>
@@ -9,6 +11,7 @@ Layer::Layer(QWidget* host)
     : QWidget(host)
 {
     setAttribute(Qt::WA_StyledBackground);
+    applyThemeSheet(this);
 }
 
 Layer* Layer::of(QWidget* widget)

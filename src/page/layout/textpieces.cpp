@@ -165,6 +165,11 @@ FieldMessage::FieldMessage(int height, QWidget* parent)
     : QLabel(parent)
 {
     setFixedHeight(height);
+    // As the style sheet has it (FieldMessage) where one is set.
+    setFont(themeFont(smallTextSize));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, QColor(fieldMessageColor));
+    setPalette(palette);
 }
 
 TextLabel* panelTitle(const QString& text, QWidget* parent)

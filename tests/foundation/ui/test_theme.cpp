@@ -2,6 +2,9 @@
 #include "theme/iconmask.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
+#include "theme/themestyle.h"
+
+#include "programtheme.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +16,8 @@
 #include <QResource>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +122,28 @@ int darkestLightness(QWidget* widget)
     return darkest;
 }
 
+// Every kind of control the screens disable.
+std::vector<std::pair<const char*, std::function<QWidget*()>>> disabledKinds()
+{
+    return {
+        { "text field", [] { return new QLineEdit(QStringLiteral("!@#$%^&*")); } },
+        { "button", [] { return new QPushButton(QStringLiteral("开始")); } },
+        { "emphasised button",
+            [] {
+                auto* b = new QPushButton(QStringLiteral("开始"));
+                b->setProperty("emphasis", true);
+                return b;
+            } },
+        { "check box", [] { return new QCheckBox(QStringLiteral("特殊符号")); } },
+        { "drop-down",
+            [] {
+                auto* box = new QComboBox;
+                box->addItem(QStringLiteral("正文"));
+                return box;
+            } },
+    };
+}
+
 class AppliedSheet {
 public:
     AppliedSheet()
@@ -144,24 +171,7 @@ private:
 TEST(ThemeTest, DisabledControlsLookDisabled)
 {
     AppliedSheet sheet;
-    const std::pair<const char*, std::function<QWidget*()>> kinds[] = {
-        { "text field", [] { return new QLineEdit(QStringLiteral("!@#$%^&*")); } },
-        { "button", [] { return new QPushButton(QStringLiteral("开始")); } },
-        { "emphasised button",
-            [] {
-                auto* b = new QPushButton(QStringLiteral("开始"));
-                b->setProperty("emphasis", true);
-                return b;
-            } },
-        { "check box", [] { return new QCheckBox(QStringLiteral("特殊符号")); } },
-        { "drop-down",
-            [] {
-                auto* box = new QComboBox;
-                box->addItem(QStringLiteral("正文"));
-                return box;
-            } },
-    };
-    for (const auto& [name, make] : kinds) {
+    for (const auto& [name, make] : disabledKinds()) {
         std::unique_ptr<QWidget> enabled(make()), disabled(make());
         disabled->setEnabled(false);
         for (QWidget* w : { enabled.get(), disabled.get() }) {
@@ -184,4 +194,138 @@ TEST(ThemeTest, CheckBoxOfLargeTextHasALargeBox)
     QStyleOptionButton option;
     option.initFrom(&box);
     EXPECT_EQ(box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box).size(), QSize(18, 18));
+}
+
+namespace {
+
+// The widget drawn on the page's surface, as on screen.
+QImage drawn(QWidget* widget)
+{
+    QImage image(widget->size(), QImage::Format_RGB32);
+    image.fill(themeColors().surface);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// The share of pixels that differ visibly (beyond the smoothing of a rounded corner's edge).
+double differing(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            count += std::max({ std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                         std::abs(qBlue(p) - qBlue(q)) })
+                > 64;
+        }
+    }
+    return double(count) / (a.width() * a.height());
+}
+
+} // namespace
+
+// The first tab's controls, drawn by the theme's style, have the sizes and the looks the style sheet
+// gives the same controls on the other tabs: a rule changed in one place and not the other shows here.
+TEST(ThemeTest, ThemeStyleDrawsWhatTheStyleSheetDraws)
+{
+    const ProgramTheme theme;
+    const auto button = [](const char* property, const QVariant& value, const char* name = "") {
+        return [=]() -> QWidget* {
+            auto* b = new QPushButton(QStringLiteral("开始配置"));
+            b->setObjectName(QLatin1String(name));
+            if (property) {
+                b->setProperty(property, value);
+            }
+            return b;
+        };
+    };
+    const std::pair<const char*, std::function<QWidget*()>> kinds[] = {
+        { "button", button(nullptr, {}) },
+        { "emphasised button", button("emphasis", true) },
+        { "secondary button", button("tone", QStringLiteral("secondary")) },
+        { "filled button", button(nullptr, {}, "filledButton") },
+        { "button with icon",
+            [] {
+                return new QPushButton(materialIcon(QStringLiteral("refresh"), 18, themeColors().primary),
+                    QStringLiteral("刷新"));
+            } },
+        { "field", [] { return new QLineEdit(QStringLiteral("192.0.2.2")); } },
+        { "command field",
+            [] {
+                auto* field = new QLineEdit(QStringLiteral("ping 127.0.0.1"));
+                field->setProperty("commandField", true);
+                return field;
+            } },
+        { "disabled field",
+            [] {
+                auto* field = new QLineEdit(QStringLiteral("255.255.255.0"));
+                field->setEnabled(false);
+                return field;
+            } },
+        { "drop-down",
+            [] {
+                auto* box = new QComboBox;
+                box->addItem(QStringLiteral("eth0               ||当前状态: 已连接"));
+                return box;
+            } },
+        { "card selector",
+            [] {
+                auto* box = new QComboBox;
+                box->setObjectName(QStringLiteral("cardSelector"));
+                box->setProperty("connected", true);
+                box->addItem(QStringLiteral("eth0               ||当前状态: 已连接"));
+                return box;
+            } },
+        { "icon button",
+            [] {
+                auto* b = new QToolButton;
+                b->setIcon(materialIcon(QStringLiteral("add"), 20, themeColors().primary));
+                b->setIconSize(QSize(20, 20));
+                return b;
+            } },
+        { "outlined icon button",
+            [] {
+                auto* b = new QToolButton;
+                b->setObjectName(QStringLiteral("todoAdd"));
+                b->setIcon(materialIcon(QStringLiteral("add"), 18, themeColors().primary));
+                b->setIconSize(QSize(18, 18));
+                return b;
+            } },
+    };
+    for (const auto& [name, make] : kinds) {
+        QWidget sheetHolder, styleHolder;
+        applyThemeSheet(&sheetHolder);
+        ASSERT_FALSE(sheetHolder.styleSheet().isEmpty());
+        QWidget* bySheet = make();
+        QWidget* byStyle = make();
+        (new QVBoxLayout(&sheetHolder))->addWidget(bySheet);
+        (new QVBoxLayout(&styleHolder))->addWidget(byStyle);
+        bySheet->ensurePolished();
+        byStyle->ensurePolished();
+        EXPECT_NE(qobject_cast<ThemeStyle*>(byStyle->style()), nullptr) << name;
+        EXPECT_EQ(qobject_cast<ThemeStyle*>(bySheet->style()), nullptr) << name;
+        EXPECT_EQ(byStyle->sizeHint(), bySheet->sizeHint()) << name;
+        bySheet->resize(bySheet->sizeHint());
+        byStyle->resize(bySheet->sizeHint());
+        const double share = differing(drawn(bySheet), drawn(byStyle));
+        EXPECT_LT(share, 0.02) << name << ": " << share * 100 << " % of the pixels differ";
+    }
+}
+
+// Disabled controls of the first tab look disabled too.
+TEST(ThemeTest, ThemeStyleDrawsDisabledControlsDisabled)
+{
+    const ProgramTheme theme;
+    for (const auto& [name, make] : disabledKinds()) {
+        std::unique_ptr<QWidget> enabled(make()), disabled(make());
+        disabled->setEnabled(false);
+        for (QWidget* w : { enabled.get(), disabled.get() }) {
+            ASSERT_NE(qobject_cast<ThemeStyle*>(w->style()), nullptr);
+            w->resize(w->sizeHint());
+        }
+        const int on = darkestLightness(enabled.get());
+        const int off = darkestLightness(disabled.get());
+        EXPECT_GT(off - on, 60) << name << ": enabled " << on << ", disabled " << off;
+        EXPECT_GE(off, themeColors().disabledContent.lightness() - 10) << name;
+    }
 }

@@ -6,8 +6,10 @@
 #include "page/layout/textpieces.h"
 #include "page/tab.h"
 #include "programstate.h"
+#include "programtheme.h"
 #include "testutil.h"
 #include "theme/themedata.h"
+#include "theme/themestyle.h"
 #include "tools/database/database.h"
 #include "tools/registry.h"
 
@@ -25,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include <QCoro/QCoroTimer>
 
@@ -344,30 +347,6 @@ TEST(FullWidthTrackShapeTest, SpansTheWholeBox)
     EXPECT_EQ(rect, QRectF(10, 20 + 18, 300, 4));
 }
 
-// The program's theme on the application for one test; the plain look comes back at the end.
-class ProgramTheme {
-public:
-    ProgramTheme()
-        : m_style(qApp->style()->name())
-        , m_palette(qApp->palette())
-        , m_font(qApp->font())
-    {
-        applyTheme(*qApp);
-    }
-    ~ProgramTheme()
-    {
-        qApp->setStyleSheet(QString());
-        qApp->setStyle(m_style);
-        qApp->setPalette(m_palette);
-        qApp->setFont(m_font);
-    }
-
-private:
-    QString m_style;
-    QPalette m_palette;
-    QFont m_font;
-};
-
 // The main window in the test's working directory, which its start-up takes as the program's.
 class WindowTest : public VarnekTest {
 protected:
@@ -434,6 +413,42 @@ TEST_F(WindowTest, TabsFitAtTheirStyledWidths)
     for (QToolButton* scroll : tabs->findChildren<QToolButton*>()) {
         EXPECT_FALSE(scroll->isVisible());
     }
+    window.reset();
+}
+
+// Under the program's theme the title bar and the first tab are drawn by the theme's own style with
+// no style sheet over them; another tab and every layer take the sheet. Without the theme (tests of
+// panels alone) nothing takes it.
+TEST_F(WindowTest, OnlyTheOtherTabsAndTheLayersTakeTheStyleSheet)
+{
+    {
+        Layer plain(nullptr);
+        EXPECT_TRUE(plain.styleSheet().isEmpty());
+    }
+    const ProgramTheme theme;
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    window = std::make_unique<MainWindow>();
+    window->prepare();
+    const auto drawnByTheme = [](QWidget* root) {
+        QList<QWidget*> widgets = root->findChildren<QWidget*>();
+        widgets.prepend(root);
+        return std::all_of(widgets.cbegin(), widgets.cend(),
+            [](QWidget* w) { return qobject_cast<ThemeStyle*>(w->style()) != nullptr; });
+    };
+    QStackedWidget* body = window->tabPage()->body();
+    EXPECT_TRUE(drawnByTheme(window->tabPage()->titleBar()));
+    EXPECT_TRUE(drawnByTheme(body->widget(0)));
+    // Tabs not yet shown hold no sheet, so that sizing the stack does not read one.
+    EXPECT_TRUE(body->widget(1)->styleSheet().isEmpty());
+    window->tabPage()->tabController()->setCurrentIndex(1);
+    drainEvents();
+    QWidget* remote = qobject_cast<KeepAliveWrapper*>(body->widget(1))->child();
+    ASSERT_NE(remote, nullptr);
+    EXPECT_FALSE(body->widget(1)->styleSheet().isEmpty());
+    EXPECT_EQ(qobject_cast<ThemeStyle*>(remote->style()), nullptr);
+    auto layer = std::make_unique<Layer>(window->tabPage());
+    EXPECT_EQ(layer->styleSheet(), applicationStyleSheet(themeColors()));
+    layer.reset();
     window.reset();
 }
 

@@ -7,6 +7,7 @@
 #include "page/layout/dialogs.h"
 #include "page/layout/router.h"
 #include "page/route.h"
+#include "programtheme.h"
 #include "testutil.h"
 #include "theme/themedata.h"
 #include "tools/context.h"
@@ -149,15 +150,30 @@ TEST_F(PanelTest, CardPanelShowsTheCardsAndTheChosenOnesDetails)
     EXPECT_EQ(reads, 2);
 }
 
-// Under the program's style sheet each entry's text reads on its background: on-surface text on the
-// light green and red, never the status colour that the closed selector shows. The chosen entry is
-// the list's current one.
+// Under the program's theme the closed selector's text takes the status colour, and each entry's text
+// reads on its background: on-surface text on the light green and red, never the status colour. The
+// chosen entry is the list's current one.
 TEST_F(PanelTest, SelectorEntriesReadOnTheirColours)
 {
-    const QString sheet = qApp->styleSheet();
-    qApp->setStyleSheet(applicationStyleSheet(themeColors()));
+    const ProgramTheme theme;
     controller->update({ QStringLiteral("ipinfo") });
     QComboBox* box = selector();
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b))
+            < 60;
+    };
+    const auto count = [&](const QImage& image, const std::function<bool(QRgb)>& test) {
+        int found = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                found += test(image.pixel(x, y));
+            }
+        }
+        return found;
+    };
+    const auto statusColoured
+        = [&](QRgb pixel) { return near(pixel, cardOtherColor) || near(pixel, cardConnectedColor); };
+    EXPECT_GT(count(box->grab().toImage(), statusColoured), 20);
     box->showPopup();
     QAbstractItemView* list = box->view();
     ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }));
@@ -165,22 +181,9 @@ TEST_F(PanelTest, SelectorEntriesReadOnTheirColours)
     // The entry that is not the current one shows its own background.
     const QModelIndex other = list->model()->index(1, 0);
     const QImage image = list->viewport()->grab(list->visualRect(other)).toImage();
-    const auto near = [](QRgb a, QRgb b) {
-        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b))
-            < 60;
-    };
-    int statusColoured = 0, dark = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            statusColoured += near(pixel, cardOtherColor) || near(pixel, cardConnectedColor);
-            dark += QColor(pixel).lightness() < 80;
-        }
-    }
-    EXPECT_EQ(statusColoured, 0);
-    EXPECT_GT(dark, 20);
+    EXPECT_EQ(count(image, statusColoured), 0);
+    EXPECT_GT(count(image, [](QRgb pixel) { return QColor(pixel).lightness() < 80; }), 20);
     box->hidePopup();
-    qApp->setStyleSheet(sheet);
 }
 
 // The detail values become selectable when the pointer reaches them; the press that starts a selection

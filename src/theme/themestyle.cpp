@@ -1,0 +1,428 @@
+#include "theme/themestyle.h"
+
+#include "theme/themedata.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QToolButton>
+
+namespace {
+
+// One control's box, as a style sheet rule would give it: border, fill, text colour, padding and
+// corner radius. An invalid fill is transparent; an invalid text colour leaves the palette's.
+struct Box {
+    int border = 0;
+    QColor borderColor;
+    QColor fill;
+    QColor text;
+    QMargins padding;
+    int radius = 0;
+
+    QMargins inset() const { return padding + QMargins(border, border, border, border); }
+};
+
+bool named(const QWidget* widget, QLatin1String name)
+{
+    return widget && widget->objectName() == name;
+}
+
+bool within(const QWidget* widget, QLatin1String name)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (named(widget, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool enabled(const QStyleOption* option)
+{
+    return option->state & QStyle::State_Enabled;
+}
+
+Box buttonBox(const QWidget* widget, QStyle::State state)
+{
+    const ColorScheme& c = themeColors();
+    Box box;
+    box.radius = 16;
+    box.padding = QMargins(14, 6, 14, 6);
+    const bool on = state & QStyle::State_Enabled;
+    if (named(widget, QLatin1String("filledButton"))) {
+        box.fill = on ? c.primary : c.disabledOutline;
+        box.text = on ? c.onPrimary : c.disabledContent;
+        return box;
+    }
+    box.border = 1;
+    box.borderColor = c.outlineVariant;
+    box.text = c.primary;
+    if (widget && widget->property("emphasis").toBool()) {
+        box.border = 2;
+        box.borderColor = c.primary;
+    } else if (widget && widget->property("tone").toString() == QLatin1String("secondary")) {
+        box.border = 2;
+        box.borderColor = box.text = c.secondary;
+    }
+    if (!on) {
+        box.border = 1;
+        box.borderColor = c.disabledOutline;
+        box.text = c.disabledContent;
+    } else if (state & QStyle::State_Sunken) {
+        box.fill = c.secondaryContainer;
+    } else if (state & QStyle::State_MouseOver) {
+        box.fill = c.primaryContainer;
+    }
+    return box;
+}
+
+Box toolButtonBox(const QWidget* widget, QStyle::State state)
+{
+    const ColorScheme& c = themeColors();
+    const bool hover
+        = (state & QStyle::State_Enabled) && (state & (QStyle::State_MouseOver | QStyle::State_Sunken));
+    Box box;
+    if (widget && qobject_cast<const QTabBar*>(widget->parentWidget())) {
+        // The tab strip's scroll arrows, on the title bar's colour.
+        box.fill = hover ? QColor(255, 255, 255, 40) : c.primary;
+        box.text = c.onPrimary;
+        box.radius = 4;
+        return box;
+    }
+    if (within(widget, QLatin1String("titleBar"))) {
+        box.radius = 4;
+        box.text = c.onPrimary;
+        if (hover) {
+            box.fill = QColor(255, 255, 255, 40);
+        }
+        return box;
+    }
+    box.radius = 16;
+    box.padding = QMargins(4, 4, 4, 4);
+    if (named(widget, QLatin1String("todoAdd"))) {
+        box.border = 1;
+        box.borderColor = c.primary;
+        box.radius = 8;
+    }
+    if (hover) {
+        box.fill = c.primaryContainer;
+    }
+    return box;
+}
+
+Box fieldBox(const QWidget* widget, QStyle::State state)
+{
+    const ColorScheme& c = themeColors();
+    Box box;
+    box.border = 1;
+    box.borderColor = c.outlineVariant;
+    box.fill = c.surface;
+    box.radius = 6;
+    box.padding = QMargins(6, 4, 6, 4);
+    if (widget && widget->property("commandField").toBool()) {
+        box.fill = c.surfaceVariant;
+        box.radius = 12;
+        box.padding = QMargins(10, 4, 10, 4);
+    }
+    if (!(state & QStyle::State_Enabled)) {
+        box.fill = c.disabledContainer;
+        box.borderColor = c.disabledOutline;
+    } else if (state & QStyle::State_HasFocus) {
+        box.border = 2;
+        box.borderColor = c.primary;
+    }
+    return box;
+}
+
+Box comboBox(QStyle::State state)
+{
+    const ColorScheme& c = themeColors();
+    Box box;
+    box.border = 1;
+    box.radius = 6;
+    box.padding = QMargins(8, 4, 8, 4);
+    const bool on = state & QStyle::State_Enabled;
+    box.fill = on ? c.surface : c.disabledContainer;
+    box.borderColor = on ? c.outlineVariant : c.disabledOutline;
+    return box;
+}
+
+// The drop-down part of a box: as wide as its arrow, at the right inside the border.
+constexpr int dropDownWidth = 20;
+
+void paintBox(QPainter* painter, const QRect& rect, const Box& box)
+{
+    if (!box.fill.isValid() && box.border == 0) {
+        return;
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const qreal half = box.border / 2.0;
+    const QRectF outline = QRectF(rect).adjusted(half, half, -half, -half);
+    const qreal radius = std::max<qreal>(0, box.radius - half);
+    painter->setPen(box.border ? QPen(box.borderColor, box.border) : QPen(Qt::NoPen));
+    painter->setBrush(box.fill.isValid() ? QBrush(box.fill) : QBrush(Qt::NoBrush));
+    painter->drawRoundedRect(outline, radius, radius);
+    painter->restore();
+}
+
+// Material's arrow_drop_down: a triangle in the middle of a 20 px square.
+void paintDropDownArrow(QPainter* painter, const QRect& area, const QColor& color)
+{
+    const QPointF origin = QRectF(area).center() - QPointF(10, 10);
+    const qreal unit = 20.0 / 24.0;
+    QPainterPath triangle;
+    triangle.moveTo(origin + QPointF(7, 10) * unit);
+    triangle.lineTo(origin + QPointF(17, 10) * unit);
+    triangle.lineTo(origin + QPointF(12, 15) * unit);
+    triangle.closeSubpath();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillPath(triangle, color);
+    painter->restore();
+}
+
+QColor comboTextColor(const QWidget* widget, const QStyleOption* option)
+{
+    if (!enabled(option)) {
+        return themeColors().disabledContent;
+    }
+    if (named(widget, QLatin1String("cardSelector"))) {
+        const QVariant connected = widget->property("connected");
+        if (connected.isValid()) {
+            return QColor::fromRgba(connected.toBool() ? cardConnectedColor : cardOtherColor);
+        }
+    }
+    return option->palette.color(QPalette::Text);
+}
+
+} // namespace
+
+ThemeStyle::ThemeStyle()
+    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+{
+}
+
+void ThemeStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    const ColorScheme& c = themeColors();
+    if (auto* area = qobject_cast<QScrollArea*>(widget)) {
+        // Scroll areas are borderless and show what lies under them.
+        area->setFrameShape(QFrame::NoFrame);
+        area->viewport()->setAutoFillBackground(false);
+    } else if (qobject_cast<QLineEdit*>(widget)) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Highlight, c.primaryContainer);
+        widget->setPalette(palette);
+    } else if (qobject_cast<QMenu*>(widget)) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window, c.surface);
+        palette.setColor(QPalette::Highlight, c.primaryContainer);
+        widget->setPalette(palette);
+    }
+}
+
+void ThemeStyle::drawPrimitive(
+    PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    const ColorScheme& c = themeColors();
+    switch (element) {
+    case PE_Widget:
+        // Widgets with a styled background: the outlined cards and the title bar.
+        if (named(widget, QLatin1String("outlinedCard"))) {
+            Box box;
+            box.border = 1;
+            box.borderColor = c.outlineVariant;
+            box.radius = 12;
+            paintBox(painter, option->rect, box);
+            return;
+        }
+        if (named(widget, QLatin1String("titleBar"))) {
+            painter->fillRect(option->rect, c.primary);
+            return;
+        }
+        if (named(widget, QLatin1String("pageBackground"))) {
+            painter->fillRect(option->rect, c.surface);
+            return;
+        }
+        break;
+    case PE_PanelLineEdit:
+        if (qobject_cast<const QLineEdit*>(widget) || !widget) {
+            paintBox(painter, option->rect, fieldBox(widget, option->state));
+            return;
+        }
+        break;
+    case PE_FrameLineEdit:
+        return;
+    case PE_PanelTipLabel:
+        painter->fillRect(option->rect, option->palette.color(QPalette::ToolTipBase));
+        return;
+    default:
+        break;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void ThemeStyle::drawControl(
+    ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    switch (element) {
+    case CE_PushButton:
+        if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+            const Box box = buttonBox(widget, button->state);
+            paintBox(painter, button->rect, box);
+            QStyleOptionButton label(*button);
+            label.rect = button->rect - box.inset();
+            label.palette.setColor(QPalette::ButtonText, box.text);
+            QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
+            return;
+        }
+        break;
+    case CE_ComboBoxLabel:
+        if (const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
+            const QColor color = comboTextColor(widget, option);
+            QStyleOptionComboBox label(*box);
+            for (const QPalette::ColorRole role :
+                { QPalette::Text, QPalette::ButtonText, QPalette::WindowText }) {
+                label.palette.setColor(role, color);
+            }
+            painter->save();
+            painter->setPen(color);
+            QProxyStyle::drawControl(element, &label, painter, widget);
+            painter->restore();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void ThemeStyle::drawComplexControl(
+    ComplexControl control, const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const
+{
+    switch (control) {
+    case CC_ToolButton:
+        if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
+            const Box box = toolButtonBox(widget, button->state);
+            paintBox(painter, button->rect, box);
+            QStyleOptionToolButton label(*button);
+            label.rect = button->rect - box.inset();
+            // Pressing does not move the icon.
+            label.state &= ~(State_Sunken | State_On);
+            if (box.text.isValid()) {
+                label.palette.setColor(QPalette::ButtonText, box.text);
+            }
+            QProxyStyle::drawControl(CE_ToolButtonLabel, &label, painter, widget);
+            return;
+        }
+        break;
+    case CC_ComboBox:
+        if (const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
+            paintBox(painter, box->rect, comboBox(box->state));
+            const QRect arrow = subControlRect(CC_ComboBox, box, SC_ComboBoxArrow, widget);
+            paintDropDownArrow(painter, arrow,
+                enabled(option) ? themeColors().onSurfaceVariant : themeColors().disabledContent);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+QRect ThemeStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const
+{
+    switch (element) {
+    case SE_LineEditContents:
+        return option->rect - fieldBox(widget, option->state).inset();
+    case SE_PushButtonContents:
+        return option->rect - buttonBox(widget, option->state).inset();
+    case SE_PushButtonFocusRect:
+        return option->rect;
+    default:
+        return QProxyStyle::subElementRect(element, option, widget);
+    }
+}
+
+QRect ThemeStyle::subControlRect(
+    ComplexControl control, const QStyleOptionComplex* option, SubControl sub, const QWidget* widget) const
+{
+    if (control == CC_ComboBox) {
+        const Box box = comboBox(option->state);
+        const QRect inner = option->rect.adjusted(box.border, box.border, -box.border, -box.border);
+        const QRect arrow(inner.right() - dropDownWidth + 1, inner.top(), dropDownWidth, inner.height());
+        switch (sub) {
+        case SC_ComboBoxArrow:
+            return arrow;
+        case SC_ComboBoxEditField: {
+            QRect field = option->rect - box.inset();
+            field.setRight(std::min(field.right(), arrow.left()));
+            // The label is drawn a pixel inside this field.
+            return field.translated(-1, 0);
+        }
+        case SC_ComboBoxFrame:
+            return option->rect;
+        case SC_ComboBoxListBoxPopup:
+            return option->rect;
+        default:
+            break;
+        }
+    }
+    return QProxyStyle::subControlRect(control, option, sub, widget);
+}
+
+QSize ThemeStyle::sizeFromContents(
+    ContentsType type, const QStyleOption* option, const QSize& contents, const QWidget* widget) const
+{
+    // The box around the contents; a state's wider border (focus) does not change the size.
+    const auto grown = [&contents](const Box& box, QSize extra = QSize(0, 0)) {
+        const QMargins m = box.inset();
+        return contents + QSize(m.left() + m.right(), m.top() + m.bottom()) + extra;
+    };
+    const State resting = option->state & ~(State_HasFocus | State_Sunken | State_MouseOver);
+    switch (type) {
+    case CT_PushButton:
+        return grown(buttonBox(widget, resting | State_Enabled));
+    case CT_LineEdit:
+        return grown(fieldBox(widget, resting | State_Enabled));
+    case CT_ToolButton:
+        return grown(toolButtonBox(widget, resting), QSize(3, 3));
+    case CT_ComboBox:
+        return grown(comboBox(resting), QSize(dropDownWidth + 2, 0));
+    default:
+        return QProxyStyle::sizeFromContents(type, option, contents, widget);
+    }
+}
+
+int ThemeStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+{
+    switch (metric) {
+    case PM_ToolTipLabelFrameWidth:
+        return 4;
+    case PM_ButtonShiftHorizontal:
+    case PM_ButtonShiftVertical:
+        return 0;
+    default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+}
+
+void applyThemeSheet(QWidget* root)
+{
+    if (qobject_cast<ThemeStyle*>(QApplication::style())) {
+        static const QString sheet = applicationStyleSheet(themeColors());
+        root->setStyleSheet(sheet);
+    }
+}
