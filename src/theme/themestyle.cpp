@@ -263,6 +263,42 @@ void paintDropDownArrow(QPainter* painter, const QRect& area, const QColor& colo
     painter->restore();
 }
 
+// A small solid triangle pointing the way a scroll bar's end button scrolls.
+void paintScrollArrow(QPainter* painter, const QRect& area, Qt::ArrowType direction, const QColor& color)
+{
+    const QPointF c = QRectF(area).center();
+    const qreal r = std::min(area.width(), area.height()) / 4.0;
+    QPainterPath triangle;
+    switch (direction) {
+    case Qt::UpArrow:
+        triangle.addPolygon(
+            QPolygonF({ c + QPointF(-r, r / 2), c + QPointF(r, r / 2), c + QPointF(0, -r / 2) }));
+        break;
+    case Qt::DownArrow:
+        triangle.addPolygon(
+            QPolygonF({ c + QPointF(-r, -r / 2), c + QPointF(r, -r / 2), c + QPointF(0, r / 2) }));
+        break;
+    case Qt::LeftArrow:
+        triangle.addPolygon(
+            QPolygonF({ c + QPointF(r / 2, -r), c + QPointF(r / 2, r), c + QPointF(-r / 2, 0) }));
+        break;
+    default:
+        triangle.addPolygon(
+            QPolygonF({ c + QPointF(-r / 2, -r), c + QPointF(-r / 2, r), c + QPointF(r / 2, 0) }));
+        break;
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillPath(triangle, color);
+    painter->restore();
+}
+
+// The colour halfway between two opaque colours, itself opaque.
+QColor between(const QColor& a, const QColor& b)
+{
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+}
+
 QColor comboTextColor(const QWidget* widget, const QStyleOption* option)
 {
     if (!enabled(option)) {
@@ -397,6 +433,32 @@ void ThemeStyle::drawComplexControl(
                 label.palette.setColor(QPalette::ButtonText, box.text);
             }
             QProxyStyle::drawControl(CE_ToolButtonLabel, &label, painter, widget);
+            return;
+        }
+        break;
+    case CC_ScrollBar:
+        // Flat and opaque: a track of the surface, a rounded handle and small arrows at the ends, in
+        // Fusion's places. (Fusion's gradients are blended by a pool of threads, which the first
+        // frame would start just for its two scroll bars.)
+        if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
+            const ColorScheme& c = themeColors();
+            painter->fillRect(bar->rect, c.surface);
+            const bool horizontal = bar->orientation == Qt::Horizontal;
+            const QColor mark = enabled(option) ? c.onSurfaceVariant : c.disabledContent;
+            paintScrollArrow(painter, subControlRect(CC_ScrollBar, bar, SC_ScrollBarSubLine, widget),
+                horizontal ? Qt::LeftArrow : Qt::UpArrow, mark);
+            paintScrollArrow(painter, subControlRect(CC_ScrollBar, bar, SC_ScrollBarAddLine, widget),
+                horizontal ? Qt::RightArrow : Qt::DownArrow, mark);
+            const QRect slider = subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget);
+            if (slider.isValid() && enabled(option)) {
+                const bool active = bar->activeSubControls & SC_ScrollBarSlider
+                    && bar->state & (State_MouseOver | State_Sunken);
+                Box handle;
+                handle.fill = active ? between(c.outlineVariant, c.onSurfaceVariant) : c.outlineVariant;
+                const QRect inner = slider.adjusted(2, 2, -2, -2);
+                handle.radius = std::min(inner.width(), inner.height()) / 2;
+                paintBox(painter, inner, handle);
+            }
             return;
         }
         break;
