@@ -3,6 +3,11 @@
 // process (this program re-run as a child) in an empty working directory that holds only the staged
 // native network library, as on a first start.
 //
+// The children run on the display the bench is given (when QT_QPA_PLATFORM is unset and DISPLAY or
+// WAYLAND_DISPLAY is set) and again offscreen; with no display, or with a platform chosen, on that one
+// only. Kinds and platforms are interleaved round by round, after one warm-up round that is not counted,
+// so that a slow spell of the machine falls on all of them alike. "--runs N" sets the rounds (15).
+//
 // For instruction counts, run one child under callgrind with a third argument "--profile": it ends the
 // moment its first frame is painted.
 #include "page/app.h"
@@ -13,10 +18,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPaintEvent>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -131,6 +138,8 @@ int child(const QString& kind, bool profile)
     char name[] = "bench_startup";
     char* argv[] = { name, nullptr };
     QApplication app(argc, argv);
+    std::printf("platform=%s\n", qPrintable(QGuiApplication::platformName()));
+    std::fflush(stdout);
     if (kind.startsWith("minimal")) {
         // The smallest real window: one line of text, so that fonts are set up as in any program;
         // "minimal-zh" writes it in the program's language, which brings in the CJK font as well.
@@ -142,6 +151,7 @@ int child(const QString& kind, bool profile)
         window.show();
         return app.exec();
     }
+    // From here on as the program's own main (src/main.cpp) starts.
     loadQtTranslations(app);
     applyTheme(app);
     // The window is shown while it is made; its first paint comes from the event loop after this.
@@ -151,37 +161,45 @@ int child(const QString& kind, bool profile)
 }
 
 struct Sample {
-    double ms;
-    long rssKiB;
+    double ms = -1;
+    long rssKiB = 0;
+    QString platform;
 };
 
-Sample measure(const QString& self, const QString& kind)
+// One child on a platform: the display's own (an empty platform) or the named one.
+Sample measure(const QString& self, const QString& kind, const QString& platform)
 {
     QTemporaryDir dir;
     QDir(dir.path()).mkdir(QStringLiteral("golib"));
     QFile::copy(stagedGolib(), dir.filePath(QStringLiteral("golib/golib.a")));
     QProcess process;
     process.setWorkingDirectory(dir.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!platform.isEmpty()) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    }
+    process.setProcessEnvironment(environment);
     QElapsedTimer timer;
     timer.start();
     process.start(self, { "--child", kind });
-    double firstPaint = -1;
-    long rss = 0;
+    Sample sample;
     while (process.waitForReadyRead(10000) || process.state() == QProcess::Running) {
         while (process.canReadLine()) {
             const QByteArray line = process.readLine().trimmed();
             if (line == "first-paint") {
-                firstPaint = timer.nsecsElapsed() / 1e6;
+                sample.ms = timer.nsecsElapsed() / 1e6;
             } else if (line.startsWith("painted rss=")) {
-                rss = line.mid(12).toLong();
+                sample.rssKiB = line.mid(12).toLong();
+            } else if (line.startsWith("platform=")) {
+                sample.platform = QString::fromUtf8(line.mid(9));
             }
         }
-        if (rss) {
+        if (sample.rssKiB) {
             break;
         }
     }
     process.waitForFinished(10000);
-    return { firstPaint, rss };
+    return sample;
 }
 
 double median(std::vector<double> values)
@@ -198,29 +216,69 @@ int main(int argc, char** argv)
         return child(QString::fromLocal8Bit(argv[2]), argc > 3 && QByteArray(argv[3]) == "--profile");
     }
     QCoreApplication app(argc, argv);
+    int runs = 15;
+    const QStringList arguments = app.arguments();
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--runs")); at >= 0) {
+        runs = arguments.value(at + 1).toInt();
+        if (runs < 1) {
+            std::fprintf(stderr, "--runs takes a number of rounds of at least 1\n");
+            return 1;
+        }
+    }
     if (!QFile::exists(stagedGolib())) {
         std::fprintf(stderr, "the staged native library is missing: build the stage target first\n");
         return 1;
     }
-    const QString self = QCoreApplication::applicationFilePath();
-    constexpr int runs = 7;
-    const QStringList kinds { "minimal", "minimal-zh", "varnek" };
-    std::vector<std::vector<double>> ms(kinds.size()), rss(kinds.size());
-    for (int i = 0; i < runs; ++i) {
-        for (int k = 0; k < kinds.size(); ++k) {
-            const Sample sample = measure(self, kinds[k]);
-            ms[k].push_back(sample.ms);
-            rss[k].push_back(sample.rssKiB);
+    // An empty entry runs the children as the environment has them: on the display, or on the platform
+    // QT_QPA_PLATFORM names.
+    QStringList platforms { QString() };
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+            platforms = { QStringLiteral("offscreen") };
+        } else {
+            platforms.append(QStringLiteral("offscreen"));
         }
     }
-    const double varnekMs = median(ms[2]), varnekRss = median(rss[2]);
-    for (int k = 0; k < 2; ++k) {
-        const double baseMs = median(ms[k]), baseRss = median(rss[k]);
-        std::printf(
-            "against %-10s first painted frame %.1f ms vs %.1f ms, ratio %.2f; resident memory %.0f KiB "
-            "vs %.0f KiB, ratio %.2f (targets <= 1.5)\n",
-            qPrintable(kinds[k]), varnekMs, baseMs, varnekMs / baseMs, varnekRss, baseRss,
-            varnekRss / baseRss);
+    const QString self = QCoreApplication::applicationFilePath();
+    const QStringList kinds { "minimal", "minimal-zh", "varnek" };
+    struct Figures {
+        QString name;
+        std::vector<std::vector<double>> ms, rss;
+    };
+    std::vector<Figures> figures(platforms.size());
+    for (Figures& f : figures) {
+        f.ms.resize(kinds.size());
+        f.rss.resize(kinds.size());
+    }
+    for (int round = 0; round <= runs; ++round) {
+        for (qsizetype p = 0; p < platforms.size(); ++p) {
+            // Each round starts with another kind, so none always runs right after another's child.
+            for (qsizetype i = 0; i < kinds.size(); ++i) {
+                const qsizetype k = (i + round) % kinds.size();
+                const Sample sample = measure(self, kinds[k], platforms[p]);
+                if (sample.ms < 0 || sample.rssKiB == 0) {
+                    std::fprintf(stderr, "a %s child on %s painted no complete frame\n", qPrintable(kinds[k]),
+                        qPrintable(platforms[p].isEmpty() ? QStringLiteral("the display") : platforms[p]));
+                    return 1;
+                }
+                figures[p].name = sample.platform;
+                // The first round only warms the caches and the disk.
+                if (round > 0) {
+                    figures[p].ms[k].push_back(sample.ms);
+                    figures[p].rss[k].push_back(sample.rssKiB);
+                }
+            }
+        }
+    }
+    for (const Figures& f : figures) {
+        const double varnekMs = median(f.ms[2]), varnekRss = median(f.rss[2]);
+        for (int k = 0; k < 2; ++k) {
+            const double baseMs = median(f.ms[k]), baseRss = median(f.rss[k]);
+            std::printf("%-10s against %-10s first painted frame %.1f ms vs %.1f ms, ratio %.2f; resident "
+                        "memory %.0f KiB vs %.0f KiB, ratio %.2f (targets <= 1.5; medians of %d)\n",
+                qPrintable(f.name + ':'), qPrintable(kinds[k]), varnekMs, baseMs, varnekMs / baseMs,
+                varnekRss, baseRss, varnekRss / baseRss, runs);
+        }
     }
     return 0;
 }
