@@ -10,9 +10,7 @@
 //
 // For instruction counts, run one child under callgrind with a third argument "--profile": it ends the
 // moment its first frame is painted.
-#include "page/app.h"
-#include "page/translations.h"
-#include "theme/themedata.h"
+#include "programmain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -134,13 +133,13 @@ QString stagedGolib()
 
 int child(const QString& kind, bool profile)
 {
-    int argc = 1;
-    char name[] = "bench_startup";
-    char* argv[] = { name, nullptr };
-    QApplication app(argc, argv);
-    std::printf("platform=%s\n", qPrintable(QGuiApplication::platformName()));
-    std::fflush(stdout);
-    if (kind.startsWith("minimal")) {
+    if (kind != "varnek") {
+        int argc = 1;
+        char name[] = "bench_startup";
+        char* argv[] = { name, nullptr };
+        QApplication app(argc, argv);
+        std::printf("platform=%s\n", qPrintable(QGuiApplication::platformName()));
+        std::fflush(stdout);
         // The smallest real window: one line of text, so that fonts are set up as in any program;
         // "minimal-zh" writes it in the program's language, which brings in the CJK font as well.
         QMainWindow window;
@@ -151,13 +150,14 @@ int child(const QString& kind, bool profile)
         window.show();
         return app.exec();
     }
-    // From here on as the program's own main (src/main.cpp) starts.
-    loadQtTranslations(app);
-    applyTheme(app);
-    // The window is shown while it is made; its first paint comes from the event loop after this.
-    MyApp myApp;
-    PaintWatch watch(myApp.window(), profile);
-    return app.exec();
+    // The program's own start-up; the window is shown while it is made, and its first paint comes from
+    // the event loop after this.
+    std::unique_ptr<PaintWatch> watch;
+    return runProgram([&watch, profile](QMainWindow* window) {
+        std::printf("platform=%s\n", qPrintable(QGuiApplication::platformName()));
+        std::fflush(stdout);
+        watch = std::make_unique<PaintWatch>(window, profile);
+    });
 }
 
 struct Sample {

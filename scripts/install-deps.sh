@@ -4,8 +4,8 @@
 set -euo pipefail
 
 # Building and running the program (xdg-open hands web addresses to the browser; ping and traceroute
-# serve the quick test panel), with a virtual screen and a screenshot tool for machines without a
-# display.
+# serve the quick test panel; the program loads fontconfig's configuration itself at start-up), with a
+# virtual screen and a screenshot tool for machines without a display.
 run_packages=(
   cmake
   ninja-build
@@ -19,6 +19,7 @@ run_packages=(
   qcoro-qt6-dev
   libsqlite3-dev
   libserialport-dev
+  libfontconfig-dev
   libssl-dev
   iputils-ping
   traceroute

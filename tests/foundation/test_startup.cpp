@@ -6,6 +6,7 @@
 #include "tools/controllers/startup.h"
 #include "tools/controllers/toolscontroller.h"
 #include "tools/database/database.h"
+#include "tools/fontwarmup.h"
 #include "tools/paths.h"
 #include "tools/registry.h"
 #include "tools/tasks.h"
@@ -52,4 +53,17 @@ TEST_F(StartupTest, StopFinishesQueuedWorkClosesAndLetsTheControllersGo)
     const QList<Row> rows = runTask(queryallDataFromTable(QStringLiteral("todolist")));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0]["title"].toString(), "last");
+}
+
+// The font warm-up's thread is joined however the start-up ends: a joinable thread left behind would
+// end the program (std::terminate) on the way out.
+TEST(FontWarmup, JoinsOnceWhetherJoinedOrNot)
+{
+    {
+        FontWarmup left;
+    }
+    FontWarmup joined;
+    joined.join();
+    joined.join();
+    SUCCEED();
 }

@@ -10,7 +10,11 @@
 #include <QAbstractEventDispatcher>
 #include <QTimer>
 
+#include <fontconfig/fontconfig.h>
+
+#include <clocale>
 #include <csignal>
+#include <locale.h>
 #include <sys/types.h>
 #include <unistd.h>
 #ifdef Q_OS_LINUX
@@ -56,6 +60,8 @@ bool endProcess(qint64 pid)
     CloseHandle(handle);
     return ended != 0;
 }
+
+void loadFontConfiguration() { }
 
 bool shellOpen(const QString& target)
 {
@@ -129,6 +135,21 @@ bool endProcess(qint64 pid)
 bool shellOpen(const QString&)
 {
     return false;
+}
+
+void loadFontConfiguration()
+{
+    // Read under a "C" locale of this thread's own: meanwhile the application object sets the
+    // process's locale (setlocale), which no other thread may read while it changes. The configuration
+    // reads its numbers the same way under any locale.
+    const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    if (!c) {
+        return; // the toolkit loads the configuration itself later
+    }
+    const locale_t previous = uselocale(c);
+    FcInit();
+    uselocale(previous);
+    freelocale(c);
 }
 
 #endif

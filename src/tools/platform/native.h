@@ -30,4 +30,8 @@ bool endProcess(qint64 pid);
 // when the handler took it. Windows only: elsewhere it opens nothing and says false.
 bool shellOpen(const QString& target);
 
+// Loads the system's font configuration (fontconfig's FcInit; nothing on Windows, whose fonts need no
+// set-up). Safe on any thread; the toolkit's font set-up finds it loaded and skips that work.
+void loadFontConfiguration();
+
 } // namespace native
