@@ -27,6 +27,25 @@ const QColor otherEntry(0xFFEF9A9A);
 constexpr int entryHeight = 25;
 constexpr int listHeight = 200;
 
+// The card selector. Its entries are drawn as list items, which keep their own colours: the selector's
+// menu-like entries would take its status-coloured text. Setting that delegate makes the popup and its
+// list at once, so it is set when the popup first opens, which is the only place the entries are drawn.
+class CardSelector : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override
+    {
+        if (!m_listDelegate) {
+            m_listDelegate = true;
+            setItemDelegate(new QStyledItemDelegate(this));
+        }
+        QComboBox::showPopup();
+    }
+
+private:
+    bool m_listDelegate = false;
+};
+
 // One line of selectable text, cut with an ellipsis when it does not fit.
 QLabel* valueLabel(QLabel* label, const QString& key)
 {
@@ -147,13 +166,11 @@ QWidget* NetCardinfoWindow::buildBody()
     top->addWidget(icon);
 
     // Made anew at each build, so that the chosen card is its initial selection.
-    auto* selector = new QComboBox(body);
+    auto* selector = new CardSelector(body);
     selector->setObjectName(QStringLiteral("cardSelector"));
     selector->setFixedWidth(400);
     selector->setMaxVisibleItems(listHeight / entryHeight);
-    // Entries drawn as list items, which keep their own colours: the selector's menu-like entries
-    // would take its status-coloured text. The current entry is marked by the list's selection.
-    selector->setItemDelegate(new QStyledItemDelegate(selector));
+    // The current entry is marked by the list's selection.
     // Its text takes the mark's colour (application style sheet, #cardSelector).
     selector->setProperty("connected", chosenConnected);
     for (const CardRecord& card : std::as_const(m_controller->cards)) {
