@@ -2,6 +2,7 @@
 
 #include "tools/golib/golibloader.h"
 #include "tools/ping.h"
+#include "tools/platform/native.h"
 #include "tools/shell/process.h"
 #include "tools/tasks.h"
 
@@ -253,6 +254,11 @@ ScanWorker::ScanWorker(std::shared_ptr<Clock> clock, Os pingOs, QObject* parent)
     , m_thread(new QThread(this))
 {
     qRegisterMetaType<ScanOrder>();
+    // Each TCP probe holds a descriptor until its connection ends, and one to a host that does not
+    // answer ends only at the system's time-out (about two minutes): at hundreds of probes a second a
+    // range scan holds tens of thousands, far above the usual soft limit of 1,024. A probe that finds
+    // no descriptor fails at once, and an open port behind it would go unreported.
+    native::raiseOpenFileLimit();
     m_thread->setObjectName(QStringLiteral("scan worker"));
     auto* side = new ScanWorkerSide(std::move(clock), pingOs);
     side->moveToThread(m_thread);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -283,6 +285,37 @@ TEST_F(ScanTest, TcpProbesReportOpenPortsOnly)
     QTcpSocket* accepted = server->nextPendingConnection();
     EXPECT_TRUE(
         accepted->state() == QAbstractSocket::UnconnectedState || accepted->waitForDisconnected(2000));
+}
+
+// A scan may hold far more connections than the usual soft limit on open files allows: under a low
+// limit, a burst of probes to closed ports would leave none for the open port behind them.
+TEST_F(ScanTest, ScanIsNotStarvedOfDescriptorsByALowSoftLimit)
+{
+    rlimit original {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &original), 0);
+    if (original.rlim_max != RLIM_INFINITY && original.rlim_max < 512) {
+        GTEST_SKIP() << "the hard limit on open files is too low to show it";
+    }
+    auto server = listenOn();
+    ASSERT_TRUE(server);
+    rlimit low = original;
+    low.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    // 150 ports where nothing listens (refused at once on loopback, but all opened in one burst),
+    // then the open one.
+    const QString open = QString::number(server->serverPort());
+    controller->scanCustomPorts = true;
+    controller->scanRateEnabled = true;
+    controller->scanRate = 500;
+    ASSERT_TRUE(startScan(Context(), *controller, "127.0.0.1", "", "20001-20150," + open));
+    const bool done = waitForText(scanDoneText);
+    rlimit now {};
+    getrlimit(RLIMIT_NOFILE, &now);
+    setrlimit(RLIMIT_NOFILE, &original);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(now.rlim_cur, original.rlim_max);
+    EXPECT_TRUE(controller->outputText.contains("  地址上的  " + open + "  端口开放"))
+        << controller->outputText;
 }
 
 TEST_F(ScanTest, RangeScanFindsListenersAndShowsProgress)

@@ -14,7 +14,9 @@
 
 #include <clocale>
 #include <csignal>
+#include <limits>
 #include <locale.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <unistd.h>
 #ifdef Q_OS_LINUX
@@ -62,6 +64,11 @@ bool endProcess(qint64 pid)
 }
 
 void loadFontConfiguration() { }
+
+quint64 raiseOpenFileLimit()
+{
+    return 0;
+}
 
 bool shellOpen(const QString& target)
 {
@@ -150,6 +157,22 @@ void loadFontConfiguration()
     FcInit();
     uselocale(previous);
     freelocale(c);
+}
+
+quint64 raiseOpenFileLimit()
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return 0;
+    }
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+            limit = raised;
+        }
+    }
+    return limit.rlim_cur == RLIM_INFINITY ? std::numeric_limits<quint64>::max() : quint64(limit.rlim_cur);
 }
 
 #endif

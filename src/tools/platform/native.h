@@ -34,4 +34,9 @@ bool shellOpen(const QString& target);
 // set-up). Safe on any thread; the toolkit's font set-up finds it loaded and skips that work.
 void loadFontConfiguration();
 
+// Lets the process hold as many open files as the system allows it (raises the soft limit on open
+// descriptors to the hard one; nothing on Windows, where sockets are not bound by such a limit).
+// Returns the limit in force afterwards, or 0 where there is none to tell.
+quint64 raiseOpenFileLimit();
+
 } // namespace native
