@@ -13,8 +13,8 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTabBar>
-
 #include <QToolButton>
+
 #include <unordered_map>
 
 namespace {
