@@ -47,13 +47,13 @@ TabStrip::TabStrip(QWidget* parent)
 }
 
 namespace {
-// A tab: its text and icon inside this padding, the selection line under them, and this much of the
-// strip below the line.
+// A tab: 18 of padding around its icon and text (and 6 more on each side of the text's room, as Qt
+// lays tabs out), the selection line under them, and this much of the strip below the line.
 constexpr QMargins tabPadding(24, 6, 24, 6);
+constexpr int iconLeft = 18;
+constexpr int iconGap = 4;
 constexpr int indicatorHeight = 3;
 constexpr int tabMarginBelow = 5;
-constexpr int iconGap = 4;
-constexpr int iconLeft = 18;
 } // namespace
 
 QSize TabStrip::tabSizeHint(int index) const
@@ -125,6 +125,13 @@ void TabStrip::paintEvent(QPaintEvent* event)
                 icon.height()));
         painter.drawText(contents.adjusted(icon.width() + iconGap, 0, 0, 0),
             Qt::AlignCenter | Qt::TextShowMnemonic, tabText(i));
+        // Reached with the keyboard, the current tab is outlined.
+        if (i == currentIndex() && hasFocus()) {
+            painter.save();
+            painter.setPen(QPen(c.onPrimary, 1, Qt::DotLine));
+            painter.drawRect(box.adjusted(2, 2, -3, -indicatorHeight - 2));
+            painter.restore();
+        }
     }
 }
 
