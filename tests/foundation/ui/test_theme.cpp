@@ -6,6 +6,7 @@
 
 #include "programtheme.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -307,8 +308,23 @@ TEST(ThemeTest, ThemeStyleDrawsWhatTheStyleSheetDraws)
         EXPECT_EQ(byStyle->sizeHint(), bySheet->sizeHint()) << name;
         bySheet->resize(bySheet->sizeHint());
         byStyle->resize(bySheet->sizeHint());
-        const double share = differing(drawn(bySheet), drawn(byStyle));
-        EXPECT_LT(share, 0.02) << name << ": " << share * 100 << " % of the pixels differ";
+        const auto compare = [&, name = name](const char* state) {
+            const double share = differing(drawn(bySheet), drawn(byStyle));
+            EXPECT_LT(share, 0.02) << name << state << ": " << share * 100 << " % of the pixels differ";
+        };
+        compare("");
+        // Buttons also under the pointer and pressed.
+        auto* sheetButton = qobject_cast<QAbstractButton*>(bySheet);
+        auto* styleButton = qobject_cast<QAbstractButton*>(byStyle);
+        if (sheetButton && styleButton) {
+            for (QWidget* w : { bySheet, byStyle }) {
+                w->setAttribute(Qt::WA_UnderMouse);
+            }
+            compare(" under the pointer");
+            sheetButton->setDown(true);
+            styleButton->setDown(true);
+            compare(" pressed");
+        }
     }
 }
 
