@@ -165,7 +165,10 @@ QString applicationStyleSheet(const ColorScheme& c)
     // Values are named, not numbered: a rule can go or come without shifting the others' values.
     // A rule for a few widgets names them by id (#name) or by a class of their own: each widget is
     // matched against every rule kept under its classes (QLineEdit, QToolButton, ...), so a rule kept
-    // there for widgets elsewhere slows the styling of each such widget of the first screen.
+    // there for widgets elsewhere slows the styling of each such widget it covers.
+    // The sheet is set on the other tabs and the layers only (applyThemeSheet); the first tab and the
+    // title bar are drawn by ThemeStyle after these same rules (theirs are kept here as its reference:
+    // test_theme draws each first-tab control both ways and compares them).
     QString sheet = QStringLiteral(R"(
 QMainWindow, #pageBackground { background: {surface}; }
 #titleBar { background: {primary}; }
