@@ -26,6 +26,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 void startWindowMove(QWidget* widget)
 {
     if (QWindow* handle = widget->window()->windowHandle()) {

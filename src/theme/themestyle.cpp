@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
