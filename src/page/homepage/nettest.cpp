@@ -95,13 +95,8 @@ NetTestWindow::NetTestWindow(QWidget* parent)
     layout->addWidget(card, 0, Qt::AlignLeft);
 
     // The four inputs on one line, so that the panel fits under the IP form on the first screen.
-    const LoginInputs fields
-        = addLoginInputs(card, body, { "quickTarget", "quickPort", "quickUser", "quickPassword" },
-            { 150, 56, 100, 100 }, &CharacterFilter::digit);
-    m_target = fields.target;
-    m_port = fields.port;
-    m_user = fields.user;
-    m_password = fields.password;
+    m_fields = addLoginInputs(card, body, { "quickTarget", "quickPort", "quickUser", "quickPassword" },
+        { 150, 56, 100, 100 }, &CharacterFilter::digit);
 
     const QList<QList<ButtonEntry>> rows {
         { { QuickButton::Ping, "quickPing", QStringLiteral("ping检测") },
@@ -133,7 +128,8 @@ NetTestWindow::NetTestWindow(QWidget* parent)
 
 void NetTestWindow::press(QuickButton button)
 {
-    const QuickInputs inputs { m_target->text(), m_port->text(), m_user->text(), m_password->text() };
+    const QuickInputs inputs { m_fields.target->text(), m_fields.port->text(), m_fields.user->text(),
+        m_fields.password->text() };
     if (const std::optional<QString> refusal = quickButtonRefusal(button, inputs)) {
         reportError(Context(this), *refusal);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "page/terminalpage/logininputs.h"
 #include "tools/shell/command.h"
 
 #include <QString>
@@ -22,10 +23,7 @@ private:
     void press(QuickButton button);
 
     TestDataControl* m_controller;
-    QLineEdit* m_target = nullptr;
-    QLineEdit* m_port = nullptr;
-    QLineEdit* m_user = nullptr;
-    QLineEdit* m_password = nullptr;
+    LoginInputs m_fields;
 };
 
 // The command window: starts the command and shows its output as it arrives, in a modal dialog that a

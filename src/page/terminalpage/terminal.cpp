@@ -28,13 +28,8 @@ TerminalWindow::TerminalWindow(QWidget* parent)
     auto* body = outlinedCard<QVBoxLayout>(card, QMargins(12, 10, 12, 10), 8);
     layout->addWidget(card, 0, Qt::AlignLeft);
 
-    const LoginInputs fields
-        = addLoginInputs(card, body, { "targetField", "portField", "userField", "passwordField" },
-            { 170, 64, 120, 120 }, &CharacterFilter::digitOrDot);
-    m_target = fields.target;
-    m_port = fields.port;
-    m_user = fields.user;
-    m_password = fields.password;
+    m_fields = addLoginInputs(card, body, { "targetField", "portField", "userField", "passwordField" },
+        { 170, 64, 120, 120 }, &CharacterFilter::digitOrDot);
 
     // Five boxes on the first row; three and the buttons on the second.
     const QStringList firstRow { "SSH", "TELNET", "RDP", "SFTP", "SCP" };
@@ -74,12 +69,12 @@ TerminalWindow::TerminalWindow(QWidget* parent)
 
     connect(clear, &QPushButton::clicked, this, &TerminalWindow::clearAll);
     connect(start, &QPushButton::clicked, this, [this]() {
-        m_controller->startLogin(
-            Context(this), m_target->text(), m_port->text(), m_user->text(), m_password->text());
+        m_controller->startLogin(Context(this), m_fields.target->text(), m_fields.port->text(),
+            m_fields.user->text(), m_fields.password->text());
     });
     connect(save, &QPushButton::clicked, this, [this]() {
-        startDetached(m_controller->saveLogin(Context(this), m_target->text(), m_port->text(), m_user->text(),
-                          m_password->text()),
+        startDetached(m_controller->saveLogin(Context(this), m_fields.target->text(), m_fields.port->text(),
+                          m_fields.user->text(), m_fields.password->text()),
             "saved login store");
     });
 
@@ -97,7 +92,7 @@ void TerminalWindow::refresh()
 
 void TerminalWindow::clearAll()
 {
-    for (QLineEdit* edit : { m_target, m_port, m_user, m_password }) {
+    for (QLineEdit* edit : { m_fields.target, m_fields.port, m_fields.user, m_fields.password }) {
         edit->clear();
     }
     m_controller->clearSelection();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "page/terminalpage/logininputs.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -19,9 +21,6 @@ private:
     void clearAll();
 
     TerminalController* m_controller;
-    QLineEdit* m_target = nullptr;
-    QLineEdit* m_port = nullptr;
-    QLineEdit* m_user = nullptr;
-    QLineEdit* m_password = nullptr;
+    LoginInputs m_fields;
     QList<QCheckBox*> m_boxes; // in the controller's protocol order
 };
