@@ -30,17 +30,6 @@ constexpr int fieldWidth = 200;
 // The line under a field for its message.
 constexpr int messageHeight = 16;
 
-// Deletes a favourite, reads the list again and closes the confirmation.
-QCoro::Task<void> deleteAndClose(QVariant id, QPointer<DialogLayer> dialog)
-{
-    IpDataController* controller = Registry::find<IpDataController>(IpDataController::tag);
-    auto remove = controller->deleteFavourite(std::move(id));
-    co_await std::move(remove);
-    if (dialog) {
-        dialog->dismiss();
-    }
-}
-
 } // namespace
 
 IpV4SetForm::IpV4SetForm(QWidget* parent)
@@ -297,7 +286,11 @@ void IpColeection::refresh()
         const QVariant id = favourite.value(QStringLiteral("id"));
         connect(remove, &QToolButton::clicked, this, [this, id]() {
             confirmDeleteDialog(this, [id](DialogLayer* dialog) {
-                startDetached(deleteAndClose(id, QPointer<DialogLayer>(dialog)), "favourite delete");
+                // The controller reads the list again once the favourite is gone.
+                startDetached(
+                    dismissAfter(Registry::find<IpDataController>(IpDataController::tag)->deleteFavourite(id),
+                        QPointer<DialogLayer>(dialog)),
+                    "favourite delete");
             });
         });
         line->addWidget(remove);

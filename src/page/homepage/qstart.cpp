@@ -22,26 +22,6 @@ constexpr int listWidth = 300;
 constexpr int listHeight = 280;
 constexpr int fieldWidth = 350;
 
-QCoro::Task<void> deleteAndClose(QVariant id, QPointer<DialogLayer> dialog)
-{
-    auto* controller = Registry::find<Qstart>(Qstart::tag);
-    auto remove = controller->deleteEntry(std::move(id));
-    co_await std::move(remove);
-    if (dialog) {
-        dialog->dismiss();
-    }
-}
-
-QCoro::Task<void> saveAndClose(QPointer<DialogLayer> layer, QVariant id, QstartData edited)
-{
-    auto* controller = Registry::find<Qstart>(Qstart::tag);
-    auto save = controller->saveEntry(Context(layer.data()), std::move(id), std::move(edited));
-    co_await std::move(save);
-    if (layer) {
-        layer->dismiss();
-    }
-}
-
 } // namespace
 
 QstartWindow::QstartWindow(QWidget* parent)
@@ -75,7 +55,9 @@ void QstartWindow::refresh()
             textOf(row, QStringLiteral("path")), [this, row]() { m_controller->start(Context(this), row); },
             [this, at]() { qStartEditWindow(this, at); },
             [id](DialogLayer* dialog) {
-                startDetached(deleteAndClose(id, QPointer<DialogLayer>(dialog)), "quick-launch delete");
+                startDetached(dismissAfter(Registry::find<Qstart>(Qstart::tag)->deleteEntry(id),
+                                  QPointer<DialogLayer>(dialog)),
+                    "quick-launch delete");
             } });
     }
     setLines(lines);
@@ -126,7 +108,10 @@ void qStartEditWindow(QWidget*, int index)
     QObject::connect(save, &QPushButton::clicked, layer, [guard, id, edits]() {
         const QstartData edited { edits[0]->text(), edits[1]->text(), edits[2]->text(), edits[3]->text(),
             edits[4]->text() };
-        startDetached(saveAndClose(guard, id, edited), "quick-launch edit");
+        startDetached(
+            dismissAfter(
+                Registry::find<Qstart>(Qstart::tag)->saveEntry(Context(guard.data()), id, edited), guard),
+            "quick-launch edit");
     });
     layer->open();
 }

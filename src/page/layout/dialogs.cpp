@@ -214,6 +214,14 @@ void showDialogFuture(QWidget*, QCoro::Task<QString> operation)
     startDetached(followOperation(QPointer<InfoDialog>(dialog), std::move(operation)), "command result");
 }
 
+QCoro::Task<void> dismissAfter(QCoro::Task<void> work, QPointer<DialogLayer> dialog)
+{
+    co_await std::move(work);
+    if (dialog) {
+        dialog->dismiss();
+    }
+}
+
 void confirmDeleteDialog(QWidget*, std::function<void(DialogLayer* dialog)> onConfirm)
 {
     auto* dialog = new DialogLayer(QStringLiteral("confirmFrame"));

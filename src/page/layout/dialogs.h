@@ -67,6 +67,10 @@ void showDialogFuture(QWidget* context, QCoro::Task<QString> operation);
 // guards it with a QPointer.
 void confirmDeleteDialog(QWidget* context, std::function<void(DialogLayer* dialog)> onConfirm);
 
+// Awaits work already running for a dialog, then closes the dialog if it is still open; work that
+// fails leaves it open.
+QCoro::Task<void> dismissAfter(QCoro::Task<void> work, QPointer<DialogLayer> dialog);
+
 // Texts of the command-result dialog.
 inline const QString runningText = QStringLiteral("执行中，等待结果.......");
 inline const QString errorPrefix = QStringLiteral("发生错误: ");

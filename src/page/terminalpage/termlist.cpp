@@ -25,16 +25,6 @@ QString subtitleOf(const Row& row)
     return subtitle;
 }
 
-QCoro::Task<void> deleteAndClose(QVariant id, QPointer<DialogLayer> dialog)
-{
-    auto* controller = Registry::find<TerminalController>(TerminalController::tag);
-    auto remove = controller->deleteLogin(std::move(id));
-    co_await std::move(remove);
-    if (dialog) {
-        dialog->dismiss();
-    }
-}
-
 } // namespace
 
 TermList::TermList(QWidget* parent)
@@ -67,7 +57,10 @@ void TermList::refresh()
             subtitleOf(row), [this, row]() { m_controller->startFavourite(Context(this), row); },
             [this, at]() { termEditWindow(this, at); },
             [id](DialogLayer* dialog) {
-                startDetached(deleteAndClose(id, QPointer<DialogLayer>(dialog)), "saved login delete");
+                startDetached(
+                    dismissAfter(Registry::find<TerminalController>(TerminalController::tag)->deleteLogin(id),
+                        QPointer<DialogLayer>(dialog)),
+                    "saved login delete");
             } });
     }
     setLines(lines);
