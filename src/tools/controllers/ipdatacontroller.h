@@ -40,7 +40,6 @@ class IpDataController : public Controller {
     Q_OBJECT
 public:
     static inline const QString tag = QStringLiteral("ipdata");
-    static inline const QString loadingText = QStringLiteral("Loading..");
     static inline const QString formError = QStringLiteral("配置填写出错,请检查配置!");
     static inline const QString noFavourite = QStringLiteral("未找到收藏夹配置,请确认名称或IP是否正确.");
 

@@ -21,7 +21,6 @@ class Qstart : public Controller {
 public:
     static inline const QString tag = QStringLiteral("qstart");
     static inline const QString table = QStringLiteral("qstart");
-    static inline const QString loadingText = QStringLiteral("Loading..");
     static inline const QString newName = QStringLiteral("新建项目");
     static inline const QString notFound = QStringLiteral("未找到快速启动项,请检查快速启动命令是否正确");
 

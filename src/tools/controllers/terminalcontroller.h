@@ -36,7 +36,6 @@ class TerminalController : public Controller {
     Q_OBJECT
 public:
     static inline const QString tag = QStringLiteral("terminal");
-    static inline const QString loadingText = QStringLiteral("Loading..");
     static inline const QString noProtocol = QStringLiteral("未选择");
 
     explicit TerminalController(QObject* parent = nullptr);
