@@ -360,10 +360,6 @@ void ThemeStyle::drawPrimitive(
             painter->fillRect(option->rect, c.primary);
             return;
         }
-        if (named(widget, QLatin1String("pageBackground"))) {
-            painter->fillRect(option->rect, c.surface);
-            return;
-        }
         break;
     case PE_PanelLineEdit:
         if (qobject_cast<const QLineEdit*>(widget) || !widget) {
