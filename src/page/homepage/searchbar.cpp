@@ -16,6 +16,8 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int fieldWidth = 590;
@@ -46,7 +48,9 @@ SearcBar::SearcBar(QWidget* parent)
     connect(m_field, &QLineEdit::textEdited, this, &SearcBar::offer);
     m_field->installEventFilter(this);
     bindUpdates(this, m_history, { CommandHistory::tag }, [this]() {
-        if (offersShown()) {
+        // The first read of the history ends after the first key: what it found is offered then.
+        const bool firstRead = std::exchange(m_historyPending, false);
+        if (offersShown() || (firstRead && m_field->hasFocus() && !m_field->text().isEmpty())) {
             offer(m_field->text());
         }
     });
@@ -55,6 +59,7 @@ SearcBar::SearcBar(QWidget* parent)
 void SearcBar::offer(const QString& typed)
 {
     if (!m_offers) {
+        m_historyPending = true;
         startDetached(m_history->load(), "command history read");
         // A child of the window, so that it lies over the panels below the bar instead of being laid
         // out among them. It never takes the focus: the user goes on typing in the field.

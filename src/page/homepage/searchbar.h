@@ -30,4 +30,5 @@ private:
     QLineEdit* m_field;
     CommandHistory* m_history;
     QListWidget* m_offers = nullptr;
+    bool m_historyPending = false; // the history is being read for the first time
 };

@@ -108,7 +108,8 @@ TEST_F(SearchBarPanelTest, ListUnderTheBarOffersQuickCommandsAndRecentLines)
     EXPECT_EQ(host->findChild<QListWidget*>("searchBarOffers"), nullptr);
     addStored("Web", "C:\\web.exe", "web");
     addStored("Wiki", "C:\\wiki.exe", "wiki");
-    runTask(Registry::find<CommandHistory>(CommandHistory::tag)->remember("cmd ping 127.0.0.1"));
+    // Kept by an earlier run: read when the first key is typed, and offered then.
+    runTask(appendCommandHistory("cmd ping 127.0.0.1", CommandHistory::keep));
 
     auto offers = [&]() {
         auto* list = host->findChild<QListWidget*>("searchBarOffers");
@@ -118,6 +119,9 @@ TEST_F(SearchBarPanelTest, ListUnderTheBarOffersQuickCommandsAndRecentLines)
         }
         return texts;
     };
+    QTest::keyClicks(field, "c");
+    ASSERT_TRUE(waitUntil([&] { return offers() == QStringList { "cmd ping 127.0.0.1" }; }));
+    field->clear();
     QTest::keyClicks(field, "qs w");
     EXPECT_EQ(offers(), QStringList({ "qs web", "qs wiki" }));
     // Down, Down, Up chooses the first; Enter puts it into the field and runs nothing.
