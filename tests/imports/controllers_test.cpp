@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace {
 
 void writeFile(const QString& path, const QByteArray& text)
@@ -127,13 +125,14 @@ TEST_F(ImportTest, ExportThatCannotBeWrittenSaysSoAndLeavesTheOldFileWhole)
     writeFile(notAFolder, "x");
     EXPECT_FALSE(runTask(controller->exportFavourites(Context(), notAFolder + "/favourites.json")));
     EXPECT_TRUE(errors.value(0).startsWith("导出配置出错,无法写入 ")) << errors.value(0).toStdString();
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into a folder without write rights";
-    }
     const QString folder = QDir(workDir()).filePath("locked");
     const QString file = folder + "/favourites.json";
     writeFile(file, "old");
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    if (QFileInfo(folder).isWritable()) {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "this user (root) writes into a folder without write rights";
+    }
     const bool written = runTask(controller->exportFavourites(Context(), file));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(written);
