@@ -222,28 +222,25 @@ namespace {
 
 const QString favouritesFilter = QStringLiteral("配置文件 (*.json)");
 
-QCoro::Task<void> exportFavourites(QPointer<QWidget> panel)
+// "导出配置" (a file to write) and "导入配置" (a file to read): the file is asked for, then the
+// controller writes or reads it.
+QCoro::Task<void> favouritesFile(QPointer<QWidget> panel, FileChoice choice)
 {
-    auto ask = askFileName(panel, FileChoice::Save, QStringLiteral("导出配置"), favouritesFilter);
+    const bool write = choice == FileChoice::Save;
+    auto ask = askFileName(
+        panel, choice, write ? QStringLiteral("导出配置") : QStringLiteral("导入配置"), favouritesFilter);
     const QString path = co_await std::move(ask);
     if (path.isEmpty() || !panel) {
         co_return;
     }
-    auto write
-        = Registry::find<IpDataController>(IpDataController::tag)->exportFavourites(Context(panel), path);
-    co_await std::move(write);
-}
-
-QCoro::Task<void> importFavourites(QPointer<QWidget> panel)
-{
-    auto ask = askFileName(panel, FileChoice::Open, QStringLiteral("导入配置"), favouritesFilter);
-    const QString path = co_await std::move(ask);
-    if (path.isEmpty() || !panel) {
-        co_return;
+    auto* controller = Registry::find<IpDataController>(IpDataController::tag);
+    if (write) {
+        auto exported = controller->exportFavourites(Context(panel), path);
+        co_await std::move(exported);
+    } else {
+        auto imported = controller->importFavourites(Context(panel), path);
+        co_await std::move(imported);
     }
-    auto read
-        = Registry::find<IpDataController>(IpDataController::tag)->importFavourites(Context(panel), path);
-    co_await std::move(read);
 }
 
 } // namespace
@@ -264,12 +261,12 @@ IpColeection::IpColeection(QWidget* parent)
     auto* exportButton = iconButton(QStringLiteral("exportFavourites"), QStringLiteral("file_upload"), 20,
         themeColors().primary, QStringLiteral("导出配置"));
     connect(exportButton, &QToolButton::clicked, this,
-        [this]() { startDetached(exportFavourites(this), "favourites export"); });
+        [this]() { startDetached(favouritesFile(this, FileChoice::Save), "favourites export"); });
     heading->addWidget(exportButton);
     auto* importButton = iconButton(QStringLiteral("importFavourites"), QStringLiteral("file_download"), 20,
         themeColors().primary, QStringLiteral("导入配置"));
     connect(importButton, &QToolButton::clicked, this,
-        [this]() { startDetached(importFavourites(this), "favourites import"); });
+        [this]() { startDetached(favouritesFile(this, FileChoice::Open), "favourites import"); });
     heading->addWidget(importButton);
     layout->addLayout(heading);
 

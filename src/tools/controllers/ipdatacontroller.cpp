@@ -1,5 +1,6 @@
 #include "tools/controllers/ipdatacontroller.h"
 
+#include "tools/imports/importrows.h"
 #include "tools/imports/ipfavourites.h"
 #include "tools/imports/logins.h"
 #include "tools/ipcheck.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QPointer>
 #include <QSaveFile>
-#include <QSet>
 
 int selectedCardIndex = 0;
 
@@ -254,32 +254,19 @@ QCoro::Task<void> IpDataController::importFavourites(Context context, QString pa
         co_return;
     }
     QPointer<IpDataController> self(this);
-    auto query = queryallDataFromTable(ipTable);
-    const QList<Row> saved = co_await std::move(query);
-    QSet<QString> known;
-    for (const Row& row : saved) {
-        known.insert(favouriteIdentity(row));
-    }
     QList<Row> rows;
-    int skipped = 0;
     for (const IpData& favourite : read.favourites) {
         Row row = favourite.toMap();
         row.remove(QStringLiteral("id"));
-        const QString identity = favouriteIdentity(row);
-        if (known.contains(identity)) {
-            ++skipped;
-            continue;
-        }
-        known.insert(identity);
         rows << row;
     }
-    auto save = saveRows(ipTable, rows);
-    const int added = co_await std::move(save);
+    auto save = saveNewRows(ipTable, rows, &favouriteIdentity);
+    const ImportedRows saved = co_await std::move(save);
     if (self) {
         auto reload = initIpColeection();
         co_await std::move(reload);
     }
-    reportInfo(context, importReport(added, skipped, read.problems));
+    reportInfo(context, importReport(saved.added, saved.skipped, read.problems));
 }
 
 void IpDataController::loadFavourite(const Row& favourite)

@@ -2,6 +2,7 @@
 
 #include "tools/findserialport.h"
 #include "tools/golib/golibloader.h"
+#include "tools/imports/importrows.h"
 #include "tools/imports/puttysessions.h"
 #include "tools/imports/sshconfig.h"
 #include "tools/nettest.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSet>
 
 #include <typeinfo>
 
@@ -248,36 +248,24 @@ QCoro::Task<void> TerminalController::importPuttySessions(Context context, QStri
 QCoro::Task<int> TerminalController::importLogins(Context context, LoginImport import)
 {
     QPointer<TerminalController> self(this);
-    // What is saved now, not what the list last showed.
-    auto query = queryallDataFromTable(termTable);
-    const QList<Row> saved = co_await std::move(query);
-    QSet<QString> known;
-    for (const Row& row : saved) {
-        known.insert(loginIdentity(row.value(QStringLiteral("protocol")).toString(),
-            row.value(QStringLiteral("ip")).toString(), row.value(QStringLiteral("port")).toString(),
-            row.value(QStringLiteral("username")).toString()));
-    }
     QList<Row> rows;
-    int skipped = 0;
     for (const ImportedLogin& login : std::as_const(import.logins)) {
-        const QString identity = loginIdentity(login.protocol, login.host, login.port, login.user);
-        if (known.contains(identity)) {
-            ++skipped;
-            continue;
-        }
-        known.insert(identity);
         rows.append(Row { { "name", login.name }, { "icon", QString() }, { "ip", login.host },
             { "port", login.port }, { "username", login.user }, { "password", QString() },
             { "protocol", login.protocol }, { "back1", QString() } });
     }
-    auto save = saveRows(termTable, rows);
-    const int added = co_await std::move(save);
+    auto save = saveNewRows(termTable, rows, [](const Row& row) {
+        return loginIdentity(row.value(QStringLiteral("protocol")).toString(),
+            row.value(QStringLiteral("ip")).toString(), row.value(QStringLiteral("port")).toString(),
+            row.value(QStringLiteral("username")).toString());
+    });
+    const ImportedRows saved = co_await std::move(save);
     if (self) {
         auto reload = initTermDataList();
         co_await std::move(reload);
     }
-    reportInfo(context, importReport(added, skipped, import.problems));
-    co_return added;
+    reportInfo(context, importReport(saved.added, saved.skipped, import.problems));
+    co_return saved.added;
 }
 
 QCoro::Task<bool> TerminalController::editLogin(Context context, Row stored, TermData edited)
