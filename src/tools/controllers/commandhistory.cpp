@@ -38,8 +38,17 @@ QCoro::Task<void> CommandHistory::load()
     }
     m_loading = true;
     QPointer<CommandHistory> self(this);
-    auto read = readCommandHistory(keep);
-    QStringList stored = co_await std::move(read);
+    QStringList stored;
+    try {
+        auto read = readCommandHistory(keep);
+        stored = co_await std::move(read);
+    } catch (...) {
+        // No database to read (yet): the next need tries again.
+        if (self) {
+            self->m_loading = false;
+        }
+        throw;
+    }
     if (!self) {
         co_return;
     }
