@@ -147,3 +147,25 @@ BarCommand parseBarCommand(const QString& text)
     // A command word in mixed case passes the gate but is no command.
     return {};
 }
+
+std::optional<QString> barHistoryLine(const QString& text)
+{
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    const QString rest = removeCommandWord(text, QStringLiteral("start"));
+    if (rest.size() == text.size()) {
+        return text;
+    }
+    // keyword, host, port, user: a fifth word and any after it may be a password.
+    constexpr int keptWords = 4;
+    qsizetype end = text.size() - rest.size();
+    for (int word = 0; word < keptWords; ++word) {
+        const qsizetype blank = text.indexOf(u' ', end);
+        if (blank < 0) {
+            return text;
+        }
+        end = blank + (word + 1 < keptWords ? 1 : 0);
+    }
+    return text.left(end);
+}

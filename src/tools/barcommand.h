@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 struct BarCommand {
     enum class Kind {
         None, // no command word in lower or upper case: nothing happens
@@ -32,3 +34,7 @@ QStringList barWords(const QString& text);
 QString removeCommandWord(QString text, const QString& word);
 
 BarCommand parseBarCommand(const QString& text);
+
+// What the history keeps of a command run: the text as typed, except that a "start" line keeps no
+// password: the words after the user name go. None for an empty text.
+std::optional<QString> barHistoryLine(const QString& text);

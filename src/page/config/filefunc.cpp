@@ -1,9 +1,8 @@
 #include "page/config/filefunc.h"
 
-#include <QFileDialog>
-#include <QPointer>
+#include "page/layout/filedialogs.h"
 
-#include <QCoro/QCoroSignal>
+#include <QFileDialog>
 
 namespace {
 FilePicker& filePicker()
@@ -23,19 +22,13 @@ QCoro::Task<QString> pickFileFullPathName(QWidget* parent)
     if (filePicker()) {
         co_return filePicker()(parent);
     }
-    QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr);
+    auto* dialog = new QFileDialog(parent ? parent->window() : nullptr);
     dialog->setObjectName(QStringLiteral("pickFileDialog"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilter(QStringLiteral("可执行文件 (*.exe)"));
     // Windows names ignore case: "PUTTY.EXE" is an executable too.
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
-    dialog->open();
-    const auto result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (!dialog) {
-        co_return QString();
-    }
-    const QStringList files = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
-    dialog->deleteLater();
-    co_return files.isEmpty() ? QString() : QDir::toNativeSeparators(files.first());
+    auto chosen = chosenFile(dialog);
+    co_return co_await std::move(chosen);
 }

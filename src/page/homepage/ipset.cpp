@@ -4,6 +4,7 @@
 #include "page/layout/buttons.h"
 #include "page/layout/containers.h"
 #include "page/layout/dialogs.h"
+#include "page/layout/filedialogs.h"
 #include "page/layout/router.h"
 #include "page/layout/textpieces.h"
 #include "theme/icons.h"
@@ -217,6 +218,33 @@ void IpV4SetForm::saveFavourite()
     startDetached(m_controller->saveFavourite(Context(this), form()), "favourite save");
 }
 
+namespace {
+
+const QString favouritesFilter = QStringLiteral("配置文件 (*.json)");
+
+// "导出配置" (a file to write) and "导入配置" (a file to read): the file is asked for, then the
+// controller writes or reads it.
+QCoro::Task<void> favouritesFile(QPointer<QWidget> panel, FileChoice choice)
+{
+    const bool write = choice == FileChoice::Save;
+    auto ask = askFileName(
+        panel, choice, write ? QStringLiteral("导出配置") : QStringLiteral("导入配置"), favouritesFilter);
+    const QString path = co_await std::move(ask);
+    if (path.isEmpty() || !panel) {
+        co_return;
+    }
+    auto* controller = Registry::find<IpDataController>(IpDataController::tag);
+    if (write) {
+        auto exported = controller->exportFavourites(Context(panel), path);
+        co_await std::move(exported);
+    } else {
+        auto imported = controller->importFavourites(Context(panel), path);
+        co_await std::move(imported);
+    }
+}
+
+} // namespace
+
 IpColeection::IpColeection(QWidget* parent)
     : QWidget(parent)
     , m_controller(Registry::find<IpDataController>(IpDataController::tag))
@@ -224,10 +252,23 @@ IpColeection::IpColeection(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(2);
     auto* title = new TextLabel(QStringLiteral("配置收藏夹"));
     title->setFont(titleFont());
     title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    heading->addWidget(title, 1);
+    auto* exportButton = iconButton(QStringLiteral("exportFavourites"), QStringLiteral("file_upload"), 20,
+        themeColors().primary, QStringLiteral("导出配置"));
+    connect(exportButton, &QToolButton::clicked, this,
+        [this]() { startDetached(favouritesFile(this, FileChoice::Save), "favourites export"); });
+    heading->addWidget(exportButton);
+    auto* importButton = iconButton(QStringLiteral("importFavourites"), QStringLiteral("file_download"), 20,
+        themeColors().primary, QStringLiteral("导入配置"));
+    connect(importButton, &QToolButton::clicked, this,
+        [this]() { startDetached(favouritesFile(this, FileChoice::Open), "favourites import"); });
+    heading->addWidget(importButton);
+    layout->addLayout(heading);
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("favouriteList"));

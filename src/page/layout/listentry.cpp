@@ -138,6 +138,7 @@ SavedItemsPanel::SavedItemsPanel(const QString& prefix, const QString& title, QS
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     auto* heading = new QHBoxLayout;
+    m_heading = heading;
     heading->setSpacing(6);
     heading->addWidget(panelTitle(title, this));
     auto* add = iconButton(prefix + QStringLiteral("Add"), QStringLiteral("add"), 20, themeColors().primary,
@@ -155,6 +156,12 @@ SavedItemsPanel::SavedItemsPanel(const QString& prefix, const QString& title, QS
     m_list = scrollingList(scroll);
     cardLayout->addWidget(scroll);
     layout->addWidget(card, 0, Qt::AlignLeft);
+}
+
+void SavedItemsPanel::addHeadingButton(QToolButton* button)
+{
+    // Before the stretch that ends the heading.
+    m_heading->insertWidget(m_heading->count() - 1, button);
 }
 
 void SavedItemsPanel::showEvent(QShowEvent* event)

@@ -7,6 +7,7 @@
 #include <functional>
 
 class DialogLayer;
+class QHBoxLayout;
 class QVBoxLayout;
 
 // One line of a saved-items list: a round picture (the image at a path, or a default symbol when there
@@ -52,11 +53,14 @@ protected:
     virtual void addItem() = 0;
     virtual void readItems() = 0;
     void setLines(const QList<Line>& lines);
+    // Puts a further button beside the title, after those there already.
+    void addHeadingButton(QToolButton* button);
 
     void showEvent(QShowEvent* event) override;
 
 private:
     QString m_prefix;
+    QHBoxLayout* m_heading = nullptr;
     QWidget* m_rows = nullptr;
     QVBoxLayout* m_list = nullptr;
     bool m_shown = false;

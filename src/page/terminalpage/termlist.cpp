@@ -1,12 +1,17 @@
 #include "page/terminalpage/termlist.h"
 
 #include "page/layout/binding.h"
+#include "page/layout/buttons.h"
 #include "page/layout/dialogs.h"
 #include "page/terminalpage/termedit.h"
+#include "theme/themedata.h"
 #include "tools/controllers/terminalcontroller.h"
+#include "tools/imports/puttysessions.h"
 #include "tools/registry.h"
 #include "tools/tasks.h"
 
+#include <QDir>
+#include <QMenu>
 #include <QPointer>
 
 namespace {
@@ -32,6 +37,23 @@ TermList::TermList(QWidget* parent)
         QStringLiteral("term"), QStringLiteral("登录配置收藏夹"), QSize(listWidth, listHeight), parent)
     , m_controller(Registry::find<TerminalController>(TerminalController::tag))
 {
+    // "导入": logins the user keeps for OpenSSH or PuTTY already.
+    auto* import = iconButton(QStringLiteral("termImport"), QStringLiteral("input"), 20,
+        themeColors().primary, QStringLiteral("导入"), this);
+    import->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(import);
+    menu->setObjectName(QStringLiteral("termImportMenu"));
+    menu->addAction(QStringLiteral("从SSH配置导入"), this, [this]() {
+        startDetached(m_controller->importSshConfig(Context(this), QDir::homePath()), "ssh config import");
+    });
+    menu->addAction(QStringLiteral("从PuTTY会话导入"), this, [this]() {
+        startDetached(
+            m_controller->importPuttySessions(Context(this), puttySessionsLocation(hostOs, QDir::homePath())),
+            "putty sessions import");
+    });
+    import->setMenu(menu);
+    addHeadingButton(import);
+
     bindUpdates(this, m_controller, { QStringLiteral("termcoleection") }, [this]() { refresh(); });
     refresh();
 }

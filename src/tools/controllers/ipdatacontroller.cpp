@@ -1,11 +1,17 @@
 #include "tools/controllers/ipdatacontroller.h"
 
+#include "tools/imports/importrows.h"
+#include "tools/imports/ipfavourites.h"
+#include "tools/imports/logins.h"
 #include "tools/ipcheck.h"
 #include "tools/ipconfig.h"
 #include "tools/registry.h"
 #include "tools/tasks.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPointer>
+#include <QSaveFile>
 
 int selectedCardIndex = 0;
 
@@ -14,45 +20,6 @@ namespace {
 const QString ipTable = QStringLiteral("ipdata");
 
 } // namespace
-
-QString ipFieldMessage(IpField field, const QString& text)
-{
-    QString empty;
-    QString format = QStringLiteral("地址格式错误!");
-    if (field == IpField::Ip) {
-        empty = QStringLiteral("IP地址不能为空!");
-        format = QStringLiteral("IP地址格式错误!");
-    } else if (field == IpField::Mask) {
-        empty = QStringLiteral("子网掩码不能为空!");
-        format = QStringLiteral("子网掩码格式错误!");
-    }
-    if (text.isEmpty()) {
-        return empty;
-    }
-    return isIPv4Address(text) ? QString() : format;
-}
-
-bool ipFormValid(const IpData& form)
-{
-    return ipFieldMessage(IpField::Ip, form.ipaddress).isEmpty()
-        && ipFieldMessage(IpField::Mask, form.mask).isEmpty()
-        && ipFieldMessage(IpField::Gateway, form.gateway).isEmpty()
-        && ipFieldMessage(IpField::Dns1, form.dns1).isEmpty()
-        && ipFieldMessage(IpField::Dns2, form.dns2).isEmpty();
-}
-
-Row IpData::toMap() const
-{
-    Row row;
-    row.insert(QStringLiteral("id"), id ? QVariant(*id) : QVariant());
-    row.insert(QStringLiteral("name"), name);
-    row.insert(QStringLiteral("ipaddress"), ipaddress);
-    row.insert(QStringLiteral("mask"), mask);
-    row.insert(QStringLiteral("gateway"), gateway);
-    row.insert(QStringLiteral("dns1"), dns1);
-    row.insert(QStringLiteral("dns2"), dns2);
-    return row;
-}
 
 const QStringList& IpDataController::formKeys()
 {
@@ -239,6 +206,67 @@ QCoro::Task<bool> IpDataController::saveFavourite(Context context, IpData form)
     auto reload = initIpColeection();
     co_await std::move(reload);
     co_return true;
+}
+
+namespace {
+
+// The six texts of a set, for telling one saved already.
+QString favouriteIdentity(const Row& row)
+{
+    QStringList texts;
+    for (const char* column : { "name", "ipaddress", "mask", "gateway", "dns1", "dns2" }) {
+        texts << row.value(QLatin1String(column)).toString();
+    }
+    return texts.join(QChar(0x1f));
+}
+
+} // namespace
+
+QCoro::Task<bool> IpDataController::exportFavourites(Context context, QString path)
+{
+    auto query = queryallDataFromTable(ipTable);
+    const QList<Row> rows = co_await std::move(query);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(favouritesJson(rows)) < 0 || !file.commit()) {
+        reportError(context,
+            QStringLiteral("导出配置出错,无法写入 %1: %2")
+                .arg(QDir::toNativeSeparators(path), file.errorString()));
+        co_return false;
+    }
+    reportInfo(
+        context, QStringLiteral("已导出%1条配置到 %2").arg(rows.size()).arg(QDir::toNativeSeparators(path)));
+    co_return true;
+}
+
+QCoro::Task<void> IpDataController::importFavourites(Context context, QString path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reportError(context,
+            QStringLiteral("导入配置出错,无法读取 %1: %2")
+                .arg(QDir::toNativeSeparators(path), file.errorString()));
+        co_return;
+    }
+    const FavouritesRead read = readFavouritesJson(file.read(maxFavouritesFileBytes + 1));
+    file.close();
+    if (!read.error.isEmpty()) {
+        reportError(context, QStringLiteral("导入配置出错,") + read.error);
+        co_return;
+    }
+    QPointer<IpDataController> self(this);
+    QList<Row> rows;
+    for (const IpData& favourite : read.favourites) {
+        Row row = favourite.toMap();
+        row.remove(QStringLiteral("id"));
+        rows << row;
+    }
+    auto save = saveNewRows(ipTable, rows, &favouriteIdentity);
+    const ImportedRows saved = co_await std::move(save);
+    if (self) {
+        auto reload = initIpColeection();
+        co_await std::move(reload);
+    }
+    reportInfo(context, importReport(saved.added, saved.skipped, read.problems));
 }
 
 void IpDataController::loadFavourite(const Row& favourite)

@@ -3,33 +3,13 @@
 #include "tools/context.h"
 #include "tools/controller.h"
 #include "tools/database/database.h"
+#include "tools/ipdata.h"
 #include "tools/netcard.h"
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
 #include <optional>
-
-// One saved set of IP settings: a row of the "ipdata" table; without id, the six texts of the IP form.
-struct IpData {
-    std::optional<qlonglong> id; // none for a set not stored yet: the database gives it one
-    QString name;
-    QString ipaddress;
-    QString mask;
-    QString gateway;
-    QString dns1;
-    QString dns2;
-
-    Row toMap() const;
-};
-
-// The checked fields of the IP form (the name is not checked).
-enum class IpField { Ip, Mask, Gateway, Dns1, Dns2 };
-
-// What a field says about its text: "" when it passes. The address and the mask must be given; the
-// others may be empty, and any text must be an IPv4 address.
-QString ipFieldMessage(IpField field, const QString& text);
-bool ipFormValid(const IpData& form);
 
 // The position in IpDataController::cards of the card the user chose.
 extern int selectedCardIndex;
@@ -86,6 +66,13 @@ public:
     void loadFavourite(const Row& favourite);
     // Deletes the saved set with this id, then reads the list again.
     QCoro::Task<void> deleteFavourite(QVariant id);
+
+    // "导出配置": every saved set as a JSON file at `path`, written to a temporary file beside it and
+    // renamed, so a failure leaves any earlier file whole. False, with a message, when it fails.
+    QCoro::Task<bool> exportFavourites(Context context, QString path);
+    // "导入配置": the sets of such a file that pass the form's checks are saved, except those saved
+    // already with the same six texts; the bad ones are named in the report. Reads the list again.
+    QCoro::Task<void> importFavourites(Context context, QString path);
 
     // The record at selectedCardIndex (the list always holds at least one record).
     CardRecord chosenCard() const;

@@ -1,5 +1,6 @@
 #include "tools/controllers/startup.h"
 
+#include "tools/controllers/commandhistory.h"
 #include "tools/controllers/configcontroller.h"
 #include "tools/controllers/ipdatacontroller.h"
 #include "tools/controllers/networktestcontroller.h"
@@ -17,6 +18,7 @@
 
 void registerControllers()
 {
+    Registry::put<CommandHistory>(CommandHistory::tag);
     Registry::put<IpDataController>(IpDataController::tag);
     Registry::put<NetworktestController>(NetworktestController::tag);
     Registry::put<Qstart>(Qstart::tag);

@@ -2,11 +2,16 @@
 
 #include "tools/findserialport.h"
 #include "tools/golib/golibloader.h"
+#include "tools/imports/importrows.h"
+#include "tools/imports/puttysessions.h"
+#include "tools/imports/sshconfig.h"
 #include "tools/nettest.h"
 #include "tools/registry.h"
 #include "tools/tasks.h"
 #include "tools/typename.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 #include <typeinfo>
@@ -215,6 +220,52 @@ QCoro::Task<void> TerminalController::addLogin(Context context)
     }
     auto save = store(context, std::move(row));
     co_await std::move(save);
+}
+
+QCoro::Task<void> TerminalController::importSshConfig(Context context, QString home)
+{
+    const QString sshDir = QDir(home).filePath(QStringLiteral(".ssh"));
+    const QString config = QDir(sshDir).filePath(QStringLiteral("config"));
+    if (!QFileInfo(config).isFile()) {
+        reportError(context, QStringLiteral("未找到SSH配置文件: ") + QDir::toNativeSeparators(config));
+        co_return;
+    }
+    auto import = importLogins(context, readSshConfig(config, sshDir, home));
+    co_await std::move(import);
+}
+
+QCoro::Task<void> TerminalController::importPuttySessions(Context context, QString location, Os os)
+{
+    const QList<PuttySession> sessions = readPuttySessions(os, location);
+    if (sessions.isEmpty()) {
+        reportError(context, QStringLiteral("未找到PuTTY会话: ") + location);
+        co_return;
+    }
+    auto import = importLogins(context, loginsFromPuttySessions(sessions));
+    co_await std::move(import);
+}
+
+QCoro::Task<int> TerminalController::importLogins(Context context, LoginImport import)
+{
+    QPointer<TerminalController> self(this);
+    QList<Row> rows;
+    for (const ImportedLogin& login : std::as_const(import.logins)) {
+        rows.append(Row { { "name", login.name }, { "icon", QString() }, { "ip", login.host },
+            { "port", login.port }, { "username", login.user }, { "password", QString() },
+            { "protocol", login.protocol }, { "back1", QString() } });
+    }
+    auto save = saveNewRows(termTable, rows, [](const Row& row) {
+        return loginIdentity(row.value(QStringLiteral("protocol")).toString(),
+            row.value(QStringLiteral("ip")).toString(), row.value(QStringLiteral("port")).toString(),
+            row.value(QStringLiteral("username")).toString());
+    });
+    const ImportedRows saved = co_await std::move(save);
+    if (self) {
+        auto reload = initTermDataList();
+        co_await std::move(reload);
+    }
+    reportInfo(context, importReport(saved.added, saved.skipped, import.problems));
+    co_return saved.added;
 }
 
 QCoro::Task<bool> TerminalController::editLogin(Context context, Row stored, TermData edited)

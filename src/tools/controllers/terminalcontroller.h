@@ -3,7 +3,9 @@
 #include "tools/context.h"
 #include "tools/controller.h"
 #include "tools/database/database.h"
+#include "tools/imports/logins.h"
 #include "tools/launchsettings.h"
+#include "tools/platform/platform.h"
 
 #include <QCoro/QCoroTask>
 
@@ -100,6 +102,16 @@ public:
     // message, when it is wrong); a password input that still holds the stored text is kept as it is,
     // anything else is encrypted. The row is replaced under its own id, then the list read again.
     QCoro::Task<bool> editLogin(Context context, Row stored, TermData edited);
+
+    // "从SSH配置导入": the hosts of home/.ssh/config (Include followed) as SSH logins.
+    QCoro::Task<void> importSshConfig(Context context, QString home);
+    // "从PuTTY会话导入": the SSH and Telnet sessions PuTTY keeps for the user (`location` as
+    // puttySessionsLocation gives it).
+    QCoro::Task<void> importPuttySessions(Context context, QString location, Os os = hostOs);
+    // Saves the imported logins that are not saved already (same protocol, host, port and user; see
+    // loginIdentity), without a password, reads the list again and reports how many were added and
+    // skipped. Yields the number added.
+    QCoro::Task<int> importLogins(Context context, LoginImport import);
 
     // Deletes the saved login with this id, then reads the list again.
     QCoro::Task<void> deleteLogin(QVariant id);

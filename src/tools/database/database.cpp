@@ -218,6 +218,70 @@ QStringList missingTables(const QString& file)
     return missing;
 }
 
+void step(sqlite3* db, sqlite3_stmt* statement)
+{
+    if (sqlite3_step(statement) != SQLITE_DONE) {
+        fail(db);
+    }
+}
+
+// INSERT OR REPLACE of one row; its columns must be the table's.
+void insertRow(sqlite3* db, const CreateTables::Table& schema, const Row& row)
+{
+    QStringList columns;
+    QVariantList values;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        if (!schema.columns.contains(it.key())) {
+            throw DatabaseError(
+                "unknown column " + it.key().toStdString() + " in " + schema.name.toStdString());
+        }
+        // A null id lets SQLite choose the next one.
+        if (it.key() == u"id" && it.value().isNull()) {
+            continue;
+        }
+        columns << it.key();
+        values << it.value();
+    }
+    QString sql = columns.isEmpty()
+        ? QStringLiteral("INSERT OR REPLACE INTO %1 DEFAULT VALUES").arg(schema.name)
+        : QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
+              .arg(schema.name, columns.join(u','),
+                  QStringList(columns.size(), QStringLiteral("?")).join(u','));
+    Statement statement = prepare(db, sql);
+    for (int i = 0; i < values.size(); ++i) {
+        bind(db, statement.get(), i + 1, values[i]);
+    }
+    step(db, statement.get());
+}
+
+// A transaction that is rolled back unless committed, so a failure half way leaves nothing behind.
+class Transaction {
+public:
+    explicit Transaction(sqlite3* db)
+        : m_db(db)
+    {
+        execute(m_db, QStringLiteral("BEGIN"));
+    }
+    ~Transaction()
+    {
+        if (!m_done) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+    void commit()
+    {
+        execute(m_db, QStringLiteral("COMMIT"));
+        m_done = true;
+    }
+
+private:
+    sqlite3* m_db;
+    bool m_done = false;
+};
+
+const QString historyTable
+    = QStringLiteral("CREATE TABLE IF NOT EXISTS commandhistory(id INTEGER PRIMARY KEY, command TEXT)");
+
 } // namespace
 
 const QList<CreateTables::Table>& CreateTables::getAllTables()
@@ -309,40 +373,74 @@ QCoro::Task<void> saveData(Context context, QString table, Row row)
 {
     const QString file = databaseFile();
     auto call = onDatabaseThread([file, table, row]() {
-        const CreateTables::Table& schema = checkedTable(table);
-        QStringList columns;
-        QVariantList values;
-        for (auto it = row.cbegin(); it != row.cend(); ++it) {
-            if (!schema.columns.contains(it.key())) {
-                throw DatabaseError(
-                    "unknown column " + it.key().toStdString() + " in " + table.toStdString());
-            }
-            // A null id lets SQLite choose the next one.
-            if (it.key() == u"id" && it.value().isNull()) {
-                continue;
-            }
-            columns << it.key();
-            values << it.value();
-        }
         sqlite3* db = Connection::instance().get(file);
-        QString sql = columns.isEmpty()
-            ? QStringLiteral("INSERT OR REPLACE INTO %1 DEFAULT VALUES").arg(table)
-            : QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
-                  .arg(
-                      table, columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
-        Statement statement = prepare(db, sql);
-        for (int i = 0; i < values.size(); ++i) {
-            bind(db, statement.get(), i + 1, values[i]);
-        }
-        if (sqlite3_step(statement.get()) != SQLITE_DONE) {
-            fail(db);
-        }
+        insertRow(db, checkedTable(table), row);
         return sqlite3_changes(db);
     });
     const int written = co_await call;
     if (written == 0) {
         reportError(context, QStringLiteral("保存数据出错,code:0"));
     }
+}
+
+QCoro::Task<int> saveRows(QString table, QList<Row> rows)
+{
+    const QString file = databaseFile();
+    auto call = onDatabaseThread([file, table, rows]() {
+        const CreateTables::Table& schema = checkedTable(table);
+        sqlite3* db = Connection::instance().get(file);
+        Transaction transaction(db);
+        int written = 0;
+        for (const Row& row : rows) {
+            insertRow(db, schema, row);
+            written += sqlite3_changes(db);
+        }
+        transaction.commit();
+        return written;
+    });
+    co_return co_await call;
+}
+
+QCoro::Task<void> appendCommandHistory(QString line, int keep)
+{
+    const QString file = databaseFile();
+    auto call = onDatabaseThread([file, line, keep]() {
+        sqlite3* db = Connection::instance().get(file);
+        Transaction transaction(db);
+        execute(db, historyTable);
+        Statement drop = prepare(db, QStringLiteral("DELETE FROM commandhistory WHERE command=?"));
+        bind(db, drop.get(), 1, line);
+        step(db, drop.get());
+        Statement insert = prepare(db, QStringLiteral("INSERT INTO commandhistory (command) VALUES (?)"));
+        bind(db, insert.get(), 1, line);
+        step(db, insert.get());
+        Statement trim = prepare(db,
+            QStringLiteral("DELETE FROM commandhistory WHERE id NOT IN "
+                           "(SELECT id FROM commandhistory ORDER BY id DESC LIMIT ?)"));
+        bind(db, trim.get(), 1, keep);
+        step(db, trim.get());
+        transaction.commit();
+        return 0;
+    });
+    co_await call;
+}
+
+QCoro::Task<QStringList> readCommandHistory(int count)
+{
+    const QString file = databaseFile();
+    auto call = onDatabaseThread([file, count]() {
+        sqlite3* db = Connection::instance().get(file);
+        execute(db, historyTable);
+        Statement select
+            = prepare(db, QStringLiteral("SELECT command FROM commandhistory ORDER BY id DESC LIMIT ?"));
+        bind(db, select.get(), 1, count);
+        QStringList lines;
+        for (const Row& row : readRows(db, select.get())) {
+            lines << row.value(QStringLiteral("command")).toString();
+        }
+        return lines;
+    });
+    co_return co_await call;
 }
 
 QCoro::Task<int> deleteData(QString table, QVariantList ids)
@@ -353,9 +451,7 @@ QCoro::Task<int> deleteData(QString table, QVariantList ids)
         sqlite3* db = Connection::instance().get(file);
         Statement statement = prepare(db, QStringLiteral("DELETE FROM %1 WHERE id=?").arg(table));
         bind(db, statement.get(), 1, ids.value(0));
-        if (sqlite3_step(statement.get()) != SQLITE_DONE) {
-            fail(db);
-        }
+        step(db, statement.get());
         return sqlite3_changes(db);
     });
     co_return co_await call;

@@ -46,6 +46,17 @@ QCoro::Task<void> dataBaseInit(Context context);
 // INSERT OR REPLACE of the row into the table; a row without id gets a new one.
 QCoro::Task<void> saveData(Context context, QString table, Row row);
 
+// Adds the rows (without ids) to the table in one transaction: all of them or, on an error, none.
+// Yields how many were written.
+QCoro::Task<int> saveRows(QString table, QList<Row> rows);
+
+// The command bar's history, in a table of its own ("commandhistory") that the first use creates, so
+// the five tables of the schema and the start-up check stay as they are. A line run again moves to the
+// end; only the newest `keep` lines are kept.
+QCoro::Task<void> appendCommandHistory(QString line, int keep);
+// The newest lines first.
+QCoro::Task<QStringList> readCommandHistory(int count);
+
 // Deletes the rows whose id is ids[0]; yields how many went.
 QCoro::Task<int> deleteData(QString table, QVariantList ids);
 

@@ -5,6 +5,7 @@
 #include "page/homepage/ipset.h"
 #include "page/homepage/netcardinfo.h"
 #include "page/layout/dialogs.h"
+#include "page/layout/filedialogs.h"
 #include "page/layout/router.h"
 #include "page/route.h"
 #include "programtheme.h"
@@ -401,6 +402,39 @@ TEST_F(PanelTest, FavouritesSaveLoadAndDelete)
     EXPECT_EQ(controller->favourites.size(), 2);
     EXPECT_EQ(storedRows().size(), 2);
     EXPECT_EQ(favouriteRows().size(), 2);
+}
+
+TEST_F(PanelTest, FavouritesGoToAFileAndComeBackThroughTheHeadingButtons)
+{
+    fill("lab", "127.0.0.10");
+    QTest::mouseClick(button<QToolButton>("saveFavouriteButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return controller->favourites.size() == 1; }));
+    const QString file = QDir(workDir()).filePath("favourites.json");
+    QList<FileChoice> asked;
+    QString answer = file;
+    setFileNameAsker([&](QWidget*, FileChoice choice) {
+        asked << choice;
+        return answer;
+    });
+    QTest::mouseClick(button<QToolButton>("exportFavourites"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return dialogText().startsWith("已导出1条配置"); }));
+    Router::instance().back();
+    runTask(controller->deleteFavourite(controller->favourites[0]["id"]));
+    EXPECT_EQ(favouriteRows().size(), 0);
+
+    QTest::mouseClick(button<QToolButton>("importFavourites"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return dialogText() == "导入完成: 新增1个, 跳过0个已存在的."; }));
+    Router::instance().back();
+    ASSERT_EQ(favouriteRows().size(), 1);
+    EXPECT_EQ(favouriteRows()[0]->findChild<QLabel*>("favouriteText")->toolTip(), "lab");
+    EXPECT_EQ(asked, QList<FileChoice>({ FileChoice::Save, FileChoice::Open }));
+
+    // A cancelled choice does nothing.
+    answer.clear();
+    QTest::mouseClick(button<QToolButton>("importFavourites"), Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(Router::instance().depth(), 0);
+    setFileNameAsker({});
 }
 
 TEST_F(ControllerTest, CardPanelShowsThePlaceholderWhileNoReadHasSucceeded)

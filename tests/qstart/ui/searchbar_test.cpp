@@ -5,11 +5,13 @@
 #include "page/homepage/qstart.h"
 #include "page/homepage/searchbar.h"
 #include "page/layout/router.h"
+#include "tools/controllers/commandhistory.h"
 #include "tools/controllers/searchbar.h"
 #include "tools/controllers/startup.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -93,4 +95,63 @@ TEST_F(SearchBarPanelTest, QuickStartTabPlacesBarAndList)
     EXPECT_GT(test->mapTo(home, QPoint()).x(), home->width() / 2 - 10);
     EXPECT_GT(list->mapTo(home, QPoint()).x(), test->mapTo(home, QPoint()).x() + test->width() - 1);
     EXPECT_EQ(list->mapTo(home, QPoint()).y(), test->mapTo(home, QPoint()).y());
+}
+
+TEST_F(SearchBarPanelTest, ListUnderTheBarOffersQuickCommandsAndRecentLines)
+{
+    auto* layout = new QVBoxLayout(host);
+    layout->addWidget(new SearcBar(host));
+    layout->addStretch();
+    host->show();
+    auto* field = host->findChild<QLineEdit*>("searchBarField");
+    // Nothing is made before the user types.
+    EXPECT_EQ(host->findChild<QListWidget*>("searchBarOffers"), nullptr);
+    addStored("Web", "C:\\web.exe", "web");
+    addStored("Wiki", "C:\\wiki.exe", "wiki");
+    // Kept by an earlier run: read when the first key is typed, and offered then.
+    runTask(appendCommandHistory("cmd ping 127.0.0.1", CommandHistory::keep));
+
+    auto offers = [&]() {
+        auto* list = host->findChild<QListWidget*>("searchBarOffers");
+        QStringList texts;
+        for (int row = 0; list && list->isVisible() && row < list->count(); ++row) {
+            texts << list->item(row)->text();
+        }
+        return texts;
+    };
+    QTest::keyClicks(field, "c");
+    ASSERT_TRUE(waitUntil([&] { return offers() == QStringList { "cmd ping 127.0.0.1" }; }));
+    field->clear();
+    QTest::keyClicks(field, "qs w");
+    EXPECT_EQ(offers(), QStringList({ "qs web", "qs wiki" }));
+    // Down, Down, Up chooses the first; Enter puts it into the field and runs nothing.
+    QTest::keyClick(field, Qt::Key_Down);
+    QTest::keyClick(field, Qt::Key_Down);
+    QTest::keyClick(field, Qt::Key_Up);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(field->text(), "qs web");
+    EXPECT_EQ(offers(), QStringList());
+    EXPECT_TRUE(started.isEmpty());
+    // Enter with nothing chosen runs the text as it stands.
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(started, QStringList { "C:\\web.exe" });
+
+    // A recent line, taken with Tab; Esc closes the list and keeps the text.
+    field->clear();
+    QTest::keyClicks(field, "cmd p");
+    EXPECT_EQ(offers(), QStringList { "cmd ping 127.0.0.1" });
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_EQ(field->text(), "cmd ping 127.0.0.1");
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, "0");
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(offers(), QStringList()); // the line itself is no offer
+    field->clear();
+    QTest::keyClicks(field, "q");
+    EXPECT_FALSE(offers().isEmpty());
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(offers(), QStringList());
+    EXPECT_EQ(field->text(), "q");
+    // The line run was kept, newest first.
+    EXPECT_EQ(Registry::find<CommandHistory>(CommandHistory::tag)->lines.value(0), "qs web");
 }

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -315,4 +316,29 @@ TEST_F(PanelTest, DeleteAsksFirstAndTheLastDeletedLeavesAnEmptyList)
     ASSERT_TRUE(waitUntil([] { return Router::instance().depth() == 0; }));
     EXPECT_TRUE(storedRows().isEmpty());
     EXPECT_TRUE(entries().isEmpty());
+}
+
+TEST_F(PanelTest, ImportMenuAddsTheHostsOfTheSshConfig)
+{
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(".ssh");
+    QFile config(home.filePath(".ssh/config"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("Host web\n  HostName 127.0.0.2\n  User www\nHost db\n  HostName 127.0.0.3\n  Port 2222\n");
+    config.close();
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    auto* menu = find<QToolButton>("termImport")->menu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->text(), "从SSH配置导入");
+    EXPECT_EQ(menu->actions()[1]->text(), "从PuTTY会话导入");
+    menu->actions()[0]->trigger();
+    const bool done = waitUntil([this] { return !notices.isEmpty(); });
+    qputenv("HOME", oldHome);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(notices, QStringList { "导入完成: 新增2个, 跳过0个已存在的." });
+    ASSERT_EQ(entries().size(), 2);
+    EXPECT_EQ(entries()[0]->findChild<ElidedLabel*>("termTitle")->fullText(), "web");
+    EXPECT_EQ(entries()[1]->findChild<ElidedLabel*>("termSubtitle")->fullText(), "SSH://@127.0.0.3:2222");
 }
