@@ -47,6 +47,16 @@ void MainWindow::prepare()
     setMinimumSize(minimumWindowSize);
 }
 
+void MainWindow::bringToFront()
+{
+    if (isMinimized()) {
+        showNormal();
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
 void installDialogReporters()
 {
     setErrorReporter(
