@@ -1,4 +1,6 @@
 #include "searchengine/searchcontroller.h"
+#include "tools/desktop/logcategories.h"
+#include "tools/typename.h"
 
 #include "searchengine/everything.h"
 
@@ -68,7 +70,8 @@ QCoro::Task<void> SearchController::searchrun(QString text)
     resultRows.clear();
     try {
         fill(text);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcSearch, "search failed (%s)", readableTypeName(typeid(error)).c_str());
         // No message of its own: the table shows nothing. Rows read before the failure go too, so
         // that a half-read answer is never shown as the whole one.
         resultRows.clear();

@@ -10,4 +10,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcLaunch) // client launchers, quick-launch entries, 
 Q_DECLARE_LOGGING_CATEGORY(lcScan) // ping and the scanner
 Q_DECLARE_LOGGING_CATEGORY(lcSearch) // the command bar and the file search
 Q_DECLARE_LOGGING_CATEGORY(lcVersion) // the version check
-Q_DECLARE_LOGGING_CATEGORY(lcUi) // the screens
+Q_DECLARE_LOGGING_CATEGORY(lcUi) // the screens and their messages
+Q_DECLARE_LOGGING_CATEGORY(lcTasks) // background work that failed with nobody waiting for it

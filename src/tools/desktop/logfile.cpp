@@ -19,18 +19,23 @@ LogFile::LogFile(QString path)
 void LogFile::write(const QByteArray& line)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_file.isOpen()) {
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            return;
+    // Rotated before a line that would pass the limit (also one left by an earlier run), so a file
+    // never grows beyond it.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!m_file.isOpen()) {
+            if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+                return;
+            }
+            m_file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         }
-        m_file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        if (m_file.size() == 0 || m_file.size() + line.size() + 1 <= maxBytes) {
+            break;
+        }
+        rotate();
     }
     m_file.write(line);
     m_file.write("\n", 1);
     m_file.flush();
-    if (m_file.size() >= maxBytes) {
-        rotate();
-    }
 }
 
 void LogFile::rotate()
