@@ -1,8 +1,9 @@
 #include "searchengine/searchcontroller.h"
+
+#include "searchengine/engineproblem.h"
+#include "searchengine/everything.h"
 #include "tools/desktop/logcategories.h"
 #include "tools/typename.h"
-
-#include "searchengine/everything.h"
 
 #include <cmath>
 
@@ -50,6 +51,10 @@ void SearchController::fill(const QString& text)
     query.sort = EverythingSort::nameAscending;
     query.requestFlags = searchPageRequestFlags();
     const Results results = client->runQuery(query);
+    if (results.items.isEmpty() && client->lastError() == uint32_t(EverythingErrorCode::errorIpc)) {
+        engineProblem = engineProblemText(m_libraryPath, hostOs);
+        qCWarning(lcSearch).noquote() << "no search engine answered:" << engineProblem;
+    }
     for (qsizetype index = 0; index < results.items.size(); ++index) {
         const ResultItem& item = results.items[index];
         Q_EMIT scrollToTop();
@@ -68,6 +73,7 @@ void SearchController::fill(const QString& text)
 QCoro::Task<void> SearchController::searchrun(QString text)
 {
     resultRows.clear();
+    engineProblem.clear();
     try {
         fill(text);
     } catch (const std::exception& error) {
