@@ -54,6 +54,8 @@ int runProgram(int argc, char** argv, const std::function<void(QMainWindow*)>& s
     if (instance.claim() == SingleInstance::Role::HandedOver) {
         return 0;
     }
+    // The desktop entry's name: the window is shown with the menu's icon and name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VARNEK_APP_ID));
     loadQtTranslations(app);
     // The theme's fonts are the first the toolkit sets up.
     fonts.join();
