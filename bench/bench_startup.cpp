@@ -186,6 +186,8 @@ Sample measure(const QString& self, const QString& kind, const QString& platform
     QFile::setPermissions(
         dir.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("run")));
+    // Its log goes to the sample's folder, not the user's.
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), dir.filePath(QStringLiteral("state")));
     process.setProcessEnvironment(environment);
     QElapsedTimer timer;
     timer.start();
