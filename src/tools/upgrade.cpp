@@ -64,7 +64,7 @@ QCoro::Task<std::optional<VersionDocument>> fetchVersionDocument(
 {
     // The document is only ever fetched over HTTPS; any other address counts as unreachable.
     if (QUrl(url).scheme() != QLatin1String("https")) {
-        qCInfo(lcVersion, "no update server named: version check skipped");
+        qCDebug(lcVersion, "no update server named: version check skipped");
         co_return std::nullopt;
     }
     const std::unique_ptr<QNetworkAccessManager, DeleteLater> manager(new QNetworkAccessManager);

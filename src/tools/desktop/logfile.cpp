@@ -105,7 +105,8 @@ void toLogAndStderr(QtMsgType type, const QMessageLogContext& context, const QSt
     std::fflush(stderr);
     std::lock_guard lock(programLogMutex());
     if (const std::unique_ptr<LogFile>& log = programLog()) {
-        log->write(QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8() + ' ' + typeName(type)
+        // In UTC: local time would load the time zone data at the first line, in the middle of start-up.
+        log->write(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + ' ' + typeName(type)
             + ' ' + (context.category ? context.category : "default") + ": " + message.toUtf8());
     }
 }
