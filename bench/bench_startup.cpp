@@ -153,7 +153,9 @@ int child(const QString& kind, bool profile)
     // The program's own start-up; the window is shown while it is made, and its first paint comes from
     // the event loop after this.
     std::unique_ptr<PaintWatch> watch;
-    return runProgram([&watch, profile](QMainWindow* window) {
+    char name[] = "varnek";
+    char* argv[] = { name, nullptr };
+    return runProgram(1, argv, [&watch, profile](QMainWindow* window) {
         std::printf("platform=%s\n", qPrintable(QGuiApplication::platformName()));
         std::fflush(stdout);
         watch = std::make_unique<PaintWatch>(window, profile);
@@ -178,6 +180,14 @@ Sample measure(const QString& self, const QString& kind, const QString& platform
     if (!platform.isEmpty()) {
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     }
+    // A runtime folder of the child's own: its one-instance socket meets no running program, and the
+    // guard's cost is measured as on a first start.
+    QDir(dir.path()).mkdir(QStringLiteral("run"));
+    QFile::setPermissions(
+        dir.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("run")));
+    // Its log goes to the sample's folder, not the user's.
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), dir.filePath(QStringLiteral("state")));
     process.setProcessEnvironment(environment);
     QElapsedTimer timer;
     timer.start();

@@ -51,11 +51,22 @@ test_packages=(
   nmap
 )
 
+# Making and checking the Debian package (scripts/package.sh): dpkg-shlibdeps reads its dependencies
+# from the binaries; lintian, appstreamcli and desktop-file-validate check it.
+package_packages=(
+  dpkg-dev
+  fakeroot
+  lintian
+  appstream
+  desktop-file-utils
+)
+
 case "${1:-all}" in
   run) packages=("${run_packages[@]}") ;;
-  all) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  all) packages=("${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}") ;;
   *)
-    echo "usage: $0 [run|all]" >&2
+    echo "usage: $0 [run|package|all]" >&2
     exit 2
     ;;
 esac

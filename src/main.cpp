@@ -1,6 +1,6 @@
 #include "programmain.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    return runProgram();
+    return runProgram(argc, argv);
 }

@@ -12,6 +12,9 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 workdir=$tmp/data/varnek
 db=$workdir/database/database.db
+# The program's one-instance socket and its log stay in the test's folder.
+mkdir -m 700 "$tmp/run"
+export XDG_RUNTIME_DIR=$tmp/run XDG_STATE_HOME=$tmp/state
 
 fail() {
   echo "FAIL: $*" >&2

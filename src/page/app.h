@@ -19,6 +19,10 @@ public:
     // system title bar, shows and focuses it, and sets the minimum size.
     void prepare();
 
+    // A later start of the program asked for the window: shown, raised and activated as it was, a
+    // minimised one restored.
+    void bringToFront();
+
     TabPage* tabPage() const { return m_tabPage; }
 
 private:

@@ -1,6 +1,9 @@
 #include "searchengine/searchcontroller.h"
 
+#include "searchengine/engineproblem.h"
 #include "searchengine/everything.h"
+#include "tools/desktop/logcategories.h"
+#include "tools/typename.h"
 
 #include <cmath>
 
@@ -48,6 +51,10 @@ void SearchController::fill(const QString& text)
     query.sort = EverythingSort::nameAscending;
     query.requestFlags = searchPageRequestFlags();
     const Results results = client->runQuery(query);
+    if (results.items.isEmpty() && client->lastError() == uint32_t(EverythingErrorCode::errorIpc)) {
+        engineProblem = engineProblemText(m_libraryPath, hostOs);
+        qCWarning(lcSearch).noquote() << "no search engine answered:" << engineProblem;
+    }
     for (qsizetype index = 0; index < results.items.size(); ++index) {
         const ResultItem& item = results.items[index];
         Q_EMIT scrollToTop();
@@ -66,9 +73,11 @@ void SearchController::fill(const QString& text)
 QCoro::Task<void> SearchController::searchrun(QString text)
 {
     resultRows.clear();
+    engineProblem.clear();
     try {
         fill(text);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcSearch, "search failed (%s)", readableTypeName(typeid(error)).c_str());
         // No message of its own: the table shows nothing. Rows read before the failure go too, so
         // that a half-read answer is never shown as the whole one.
         resultRows.clear();

@@ -25,6 +25,8 @@ public:
     double maxCount = 100;
     // "fullpathname", "filename", "path", "size", "creattime", "edittime" (texts) and "isfile" (bool).
     QList<QVariantMap> resultRows;
+    // Set when the last search found no engine to answer it: why, in a sentence the page shows.
+    QString engineProblem;
 
     const QString& libraryPath() const { return m_libraryPath; }
 

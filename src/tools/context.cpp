@@ -1,4 +1,5 @@
 #include "tools/context.h"
+#include "tools/desktop/logcategories.h"
 
 #include "tools/tasks.h"
 
@@ -32,7 +33,7 @@ void reportError(const Context& context, const QString& message)
     if (errorReporter()) {
         errorReporter()(context.page(), message);
     } else {
-        qWarning().noquote() << "发生错误: " + message;
+        qCWarning(lcUi).noquote() << "发生错误: " + message;
     }
 }
 
@@ -46,7 +47,7 @@ void reportInfo(const Context& context, const QString& text)
     if (infoReporter()) {
         infoReporter()(context.page(), text);
     } else {
-        qInfo().noquote() << text;
+        qCInfo(lcUi).noquote() << text;
     }
 }
 

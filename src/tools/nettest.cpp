@@ -1,4 +1,5 @@
 #include "tools/nettest.h"
+#include "tools/desktop/logcategories.h"
 
 #include "tools/launchsettings.h"
 #include "tools/openurl.h"
@@ -53,9 +54,11 @@ QCoro::Task<void> launch(Context context, LaunchCommands commands, QString failu
         auto run = shell.run(std::move(commands));
         co_await std::move(run);
     } catch (const ShellException& error) {
+        qCWarning(lcLaunch).noquote() << "a client did not start:" << error.toStringWithoutArguments();
         reportError(context, failurePrefix + error.toStringWithoutArguments());
     } catch (const std::exception& error) {
         // Not the runner's own failure, so its text cannot hold the command line.
+        qCWarning(lcLaunch, "a client did not start: %s", error.what());
         reportError(context, failurePrefix + QString::fromUtf8(error.what()));
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/desktop/logcategories.h"
 #include "tools/typename.h"
 
 #include <QCoro/QCoroTask>
@@ -15,9 +16,9 @@ template <typename T> void startDetached(QCoro::Task<T> task, const char* what)
         try {
             co_await std::move(running);
         } catch (const std::exception& error) {
-            qWarning("%s failed (%s)", name, readableTypeName(typeid(error)).c_str());
+            qCWarning(lcTasks, "%s failed (%s)", name, readableTypeName(typeid(error)).c_str());
         } catch (...) {
-            qWarning("%s failed", name);
+            qCWarning(lcTasks, "%s failed", name);
         }
     }(std::move(task), what);
 }

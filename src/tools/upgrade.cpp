@@ -1,4 +1,5 @@
 #include "tools/upgrade.h"
+#include "tools/desktop/logcategories.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -63,6 +64,7 @@ QCoro::Task<std::optional<VersionDocument>> fetchVersionDocument(
 {
     // The document is only ever fetched over HTTPS; any other address counts as unreachable.
     if (QUrl(url).scheme() != QLatin1String("https")) {
+        qCDebug(lcVersion, "no update server named: version check skipped");
         co_return std::nullopt;
     }
     const std::unique_ptr<QNetworkAccessManager, DeleteLater> manager(new QNetworkAccessManager);
@@ -91,6 +93,8 @@ QCoro::Task<std::optional<VersionDocument>> fetchVersionDocument(
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status != 200
         || reply->bytesAvailable() > maxVersionDocumentSize) {
+        qCInfo(
+            lcVersion, "version check failed: %s (HTTP status %d)", qPrintable(reply->errorString()), status);
         co_return std::nullopt;
     }
     co_return readVersionDocument(reply->readAll());

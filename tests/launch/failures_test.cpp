@@ -1,5 +1,6 @@
 #include "launchfixture.h"
 #include "outputcapture.h"
+#include "tools/desktop/logfile.h"
 #include "tools/nettest.h"
 
 #include <QTemporaryFile>
@@ -142,4 +143,23 @@ TEST_F(LaunchTest, NoPasswordInAnyOutputOrMessage)
     for (const QString& message : std::as_const(errors)) {
         EXPECT_FALSE(message.contains("VarnekTestSecret")) << message.toStdString();
     }
+}
+
+// The program's log gets the launchers' failures, named without their arguments: the password never
+// reaches the file (which stays in the test run's folder, where the secrets check reads it too).
+TEST_F(LaunchTest, FailedStartsReachTheLogWithoutThePassword)
+{
+    const QString logDir = QDir(QDir::tempPath()).filePath(QStringLiteral("program-log"));
+    ASSERT_TRUE(installProgramLog(logDir));
+    ASSERT_TRUE(QFile::remove(puttyPath()));
+    runTask(puttySshClient(Context(), "127.0.0.1", "", "admin", testSecret));
+    removeProgramLog();
+
+    QFile log(QDir(logDir).filePath(QStringLiteral("varnek.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("warning varnek.launch: a client did not start: ShellException(") + puttyPath()))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(testSecret));
 }

@@ -3,6 +3,7 @@
 #include "page/homepage/todoedit.h"
 #include "page/homepage/todolist.h"
 #include "tools/notes/deltaconvert.h"
+#include "tools/notes/noterecovery.h"
 #include "tools/todolist.h"
 #include "toplayer.h"
 
@@ -13,6 +14,8 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QToolButton>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -70,6 +73,31 @@ protected:
     bool pageClosed()
     {
         return waitUntil([&]() { return Router::instance().depth() == 0; });
+    }
+
+    // The database refuses every write from now on, as a read-only one does.
+    static void failStores()
+    {
+        setDatabaseOpenHook(
+            [](sqlite3* db) { sqlite3_exec(db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr); });
+    }
+
+    // A button of the dialog on top, by its text.
+    QPushButton* button(const QString& text) const
+    {
+        for (QPushButton* b : host->findChildren<QPushButton*>()) {
+            flushDeletes();
+            if (b->text() == text && b->isVisible()) {
+                return b;
+            }
+        }
+        return nullptr;
+    }
+
+    void TearDown() override
+    {
+        setDatabaseOpenHook({});
+        NotesFixture::TearDown();
     }
 };
 
@@ -245,25 +273,86 @@ TEST_F(NotesList, UntouchedNoteIsStoredAsItWas)
     }
 }
 
-TEST_F(NotesList, StoreErrorKeepsThePageOpen)
+// A store that fails keeps the page and asks: stay and try again, or leave with the text kept.
+TEST_F(NotesList, FailedSaveAsksAndStayingLetsTheUserRetry)
 {
     store(Todolist().toMap());
     TodoListWindow* list = showList();
     ASSERT_TRUE(waitUntil([&]() { return listShown(list, 1); }));
     TodoEditPage* page = open(list, 0);
     ASSERT_NE(page, nullptr);
+    page->findChild<QLineEdit*>(QStringLiteral("todoTitle"))->setText(QStringLiteral("改过的标题"));
 
-    // The table is gone: the store fails.
-    runTask(closeDatabase());
-    QFile::remove(programPaths().databaseFile);
-    QFile(programPaths().databaseFile).open(QIODevice::WriteOnly);
+    failStores();
     QPointer<TodoEditPage> opened(page);
-    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("todoSave")), Qt::LeftButton);
-    // The close is queued behind the store: once it is done, so is the store and what followed it.
-    runTask(closeDatabase());
+    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("todoBack")), Qt::LeftButton);
+    QPushButton* stay = nullptr;
+    ASSERT_TRUE(waitUntil([&]() { return (stay = button(TodoEditPage::stayText)) != nullptr; }));
+    const QString question = find<QLabel>(QStringLiteral("confirmText"))->text();
+    EXPECT_TRUE(question.startsWith(QStringLiteral("发生错误: 记事保存失败，未做任何更改：数据库文件只读")))
+        << question.toStdString();
+    QTest::mouseClick(stay, Qt::LeftButton);
     drainEvents();
     EXPECT_EQ(Router::instance().depth(), 1);
-    EXPECT_NE(opened, nullptr);
+    ASSERT_NE(opened, nullptr);
+
+    // The fault is gone: the next try stores the note and leaves.
+    setDatabaseOpenHook({});
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("todoSave")), Qt::LeftButton);
+    ASSERT_TRUE(pageClosed());
+    EXPECT_EQ(notes()[0].value(QStringLiteral("title")).toString(), QStringLiteral("改过的标题"));
+    EXPECT_FALSE(QFile::exists(noteRecoveryFile(1)));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// Leaving after a failed store keeps the text as a recovery copy, which the next open offers back.
+TEST_F(NotesList, LeavingAfterAFailedSaveKeepsTheTextForTheNextOpen)
+{
+    store(Todolist().toMap());
+    TodoListWindow* list = showList();
+    ASSERT_TRUE(waitUntil([&]() { return listShown(list, 1); }));
+    TodoEditPage* page = open(list, 0);
+    ASSERT_NE(page, nullptr);
+    page->findChild<QLineEdit*>(QStringLiteral("todoTitle"))->setText(QStringLiteral("草稿"));
+    auto* editor = page->findChild<NoteEditor*>(QStringLiteral("todoEditor"));
+    editor->moveCursor(QTextCursor::End);
+    editor->textCursor().insertText(QStringLiteral("没存上的字"));
+    const std::string typed = documentDump(*editor->document());
+
+    failStores();
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("todoSave")), Qt::LeftButton);
+    QPushButton* leave = nullptr;
+    ASSERT_TRUE(waitUntil([&]() { return (leave = button(TodoEditPage::leaveText)) != nullptr; }));
+    QTest::mouseClick(leave, Qt::LeftButton);
+    ASSERT_TRUE(pageClosed());
+    setDatabaseOpenHook({});
+    EXPECT_EQ(notes()[0].value(QStringLiteral("title")).toString(), QStringLiteral("新建项目"))
+        << "nothing stored";
+    EXPECT_TRUE(QFile::exists(noteRecoveryFile(1)));
+
+    // "恢复" puts the copy back into the editor; it stays until the note is stored.
+    page = open(list, 0);
+    ASSERT_NE(page, nullptr);
+    QPushButton* restore = nullptr;
+    ASSERT_TRUE(waitUntil([&]() { return (restore = button(TodoEditPage::restoreText)) != nullptr; }));
+    QTest::mouseClick(restore, Qt::LeftButton);
+    editor = page->findChild<NoteEditor*>(QStringLiteral("todoEditor"));
+    EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("todoTitle"))->text(), QStringLiteral("草稿"));
+    EXPECT_EQ(documentDump(*editor->document()), typed);
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("todoSave")), Qt::LeftButton);
+    ASSERT_TRUE(pageClosed());
+    EXPECT_EQ(notes()[0].value(QStringLiteral("title")).toString(), QStringLiteral("草稿"));
+    EXPECT_TRUE(notes()[0].value(QStringLiteral("data")).toString().contains(QStringLiteral("没存上的字")));
+    EXPECT_FALSE(QFile::exists(noteRecoveryFile(1))) << "the copy goes once the note is stored";
+
+    // Turned down, a copy is gone and the note opens as stored.
+    ASSERT_TRUE(keepNoteDraft(1, { QStringLiteral("旧草稿"), kNewBody }));
+    page = open(list, 0);
+    QPushButton* discard = nullptr;
+    ASSERT_TRUE(waitUntil([&]() { return (discard = button(TodoEditPage::discardText)) != nullptr; }));
+    QTest::mouseClick(discard, Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(noteRecoveryFile(1)));
+    EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("todoTitle"))->text(), QStringLiteral("草稿"));
     EXPECT_TRUE(errors.isEmpty());
 }
 

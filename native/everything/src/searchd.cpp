@@ -4,6 +4,10 @@
 // Roots: the home folder ($HOME, or the password database's entry), and one more folder when the
 // file "varnek-searchd.conf" beside the program holds a line "root=/some/folder". VARNEK_SEARCHD_HOME
 // replaces the home folder (tests point the engine at a folder of their own).
+//
+// "varnek-searchd --quit" asks the engine that runs for this user to end, and waits until it has.
+// The engine works in "/", so that it never holds the folder it was started from (a working
+// directory on a disk that is to be unmounted, say).
 
 #include "index.h"
 #include "matcher.h"
@@ -318,10 +322,51 @@ int listenOn(const std::string& path, ino_t& inode)
     return fd;
 }
 
+// Asks the running engine to end and waits until its socket is gone; the engine answers requests one
+// after another, so a quit sent while it answers a search is read right after that answer.
+int quitEngine()
+{
+    const std::string path = socketPath();
+    int fd = path.empty() || !socketOwnedByUser(path) ? -1 : connectSocket(path);
+    if (fd < 0) {
+        std::fprintf(stderr, "varnek-searchd: no engine is running\n");
+        return 1;
+    }
+    if (!peerIsUser(fd)) {
+        close(fd);
+        std::fprintf(stderr, "varnek-searchd: the socket %s is not answered by this user\n", path.c_str());
+        return 1;
+    }
+    setSocketTimeouts(fd, 30000);
+    const std::string request = bareRequest(Op::quit);
+    const bool sent = writeFully(fd, request.data(), request.size());
+    // The engine closes the connection once it has read the request.
+    char byte = 0;
+    while (sent && recv(fd, &byte, 1, 0) > 0) { }
+    close(fd);
+    for (int i = 0; sent && i < 300; ++i) {
+        int probe = connectSocket(path);
+        if (probe < 0) {
+            return 0;
+        }
+        close(probe);
+        usleep(100 * 1000);
+    }
+    std::fprintf(stderr, "varnek-searchd: the engine did not end\n");
+    return 1;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--quit") == 0) {
+        return quitEngine();
+    }
+    if (argc != 1) {
+        std::fprintf(stderr, "usage: %s [--quit]\n", argv[0]);
+        return 2;
+    }
     std::signal(SIGPIPE, SIG_IGN);
     struct sigaction stop { };
     stop.sa_handler = requestStop;
@@ -338,7 +383,18 @@ int main()
     if (listener < 0) {
         return 1;
     }
-    Index index(roots());
+    // A relative root is made absolute before the engine leaves the folder it was started in.
+    std::vector<std::string> folders = roots();
+    char here[4096];
+    for (std::string& folder : folders) {
+        if (!folder.empty() && folder[0] != '/' && getcwd(here, sizeof here)) {
+            folder = std::string(here) + "/" + folder;
+        }
+    }
+    if (chdir("/") != 0) {
+        std::fprintf(stderr, "varnek-searchd: cannot change to /: %s\n", std::strerror(errno));
+    }
+    Index index(folders);
     Server server(listener, path, inode, index);
     int code = server.run();
     struct stat st { };

@@ -260,6 +260,14 @@ SearchPage::SearchPage(QString openingText, std::shared_ptr<Clock> clock, QWidge
     divider->setAttribute(Qt::WA_StyledBackground);
     divider->setFixedHeight(1);
     layout->addWidget(divider);
+    // Why the engine gave no answer, in place of an empty list that would say nothing.
+    m_problem = new QLabel(this);
+    m_problem->setObjectName(QStringLiteral("searchProblem"));
+    m_problem->setWordWrap(true);
+    m_problem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_problem->setContentsMargins(8, 12, 8, 12);
+    m_problem->hide();
+    layout->addWidget(m_problem);
     m_list = new SearchResultList(clock, this);
     m_list->setObjectName(QStringLiteral("searchResults"));
     m_list->setMaximumWidth(SearchResultList::contentWidth);
@@ -408,6 +416,8 @@ void SearchPage::refresh()
     }
     m_count->setText(QString::number(SearchController::roundedCount(m_controller->maxCount)));
     m_list->setRows(m_controller->resultRows);
+    m_problem->setText(m_controller->engineProblem);
+    m_problem->setVisible(!m_controller->engineProblem.isEmpty());
 }
 
 void SearchPage::enter()

@@ -87,6 +87,7 @@ private:
     QSlider* m_slider = nullptr;
     QLabel* m_count = nullptr;
     SearchResultList* m_list = nullptr;
+    QLabel* m_problem = nullptr;
 };
 
 // Opens the file search page with a text; ends when the page has been closed.

@@ -3,9 +3,12 @@
 #include "page/homepage/noteeditor.h"
 #include "page/homepage/richtexttoolbar.h"
 #include "page/layout/buttons.h"
+#include "page/layout/dialogs.h"
 #include "page/layout/router.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
+#include "tools/desktop/logcategories.h"
+#include "tools/notes/noterecovery.h"
 #include "tools/tasks.h"
 #include "tools/todolist.h"
 
@@ -16,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -103,7 +107,7 @@ TodoEditPage::TodoEditPage(Row row, QWidget* parent)
     QString problem;
     if (!editorController->setBody(data.isNull() ? QString() : data.toString(), &problem)) {
         m_bodyUnreadable = true;
-        qWarning("note %s: body is not a valid Delta (%s)",
+        qCWarning(lcUi, "note %s: body is not a valid Delta (%s)",
             qPrintable(note.value(QStringLiteral("id")).toString()), qPrintable(problem));
     }
     const QVariant title = note.value(QStringLiteral("title"));
@@ -114,6 +118,34 @@ TodoEditPage::TodoEditPage(Row row, QWidget* parent)
     connect(back, &QToolButton::clicked, this, save);
     connect(m_save, &QPushButton::clicked, this, save);
     placeSaveButton();
+    // Asked once the page stands, so that the question is laid over it.
+    if (noteDraft(note.value(QStringLiteral("id")))) {
+        QTimer::singleShot(0, this, &TodoEditPage::offerDraft);
+    }
+}
+
+void TodoEditPage::offerDraft()
+{
+    const QVariant id = note.value(QStringLiteral("id"));
+    QPointer<TodoEditPage> self(this);
+    choiceDialog(
+        QStringLiteral("恢复未保存的文本"),
+        QStringLiteral("上次离开此记事时保存失败，留有一份未保存的文本。恢复它，还是丢弃？"), discardText,
+        restoreText,
+        [self, id](DialogLayer* dialog) {
+            dialog->dismiss();
+            const std::optional<NoteDraft> draft = noteDraft(id);
+            if (!self || !draft) {
+                return;
+            }
+            self->titleController->setText(draft->title);
+            QString problem;
+            self->editorController->setBody(draft->data, &problem);
+            // Kept until the note is stored: it is not in the database yet.
+            self->editorController->document()->setModified(true);
+        },
+        // The draft goes only when the user says so; a click beside the dialog keeps it for next time.
+        [id]() { dropNoteDraft(id); });
 }
 
 QCoro::Task<void> TodoEditPage::saveAndReturn()
@@ -130,23 +162,54 @@ QCoro::Task<void> TodoEditPage::saveAndReturn()
     }
     row.insert(QStringLiteral("title"), titleController->text());
     QPointer<TodoEditPage> self(this);
+    QString failure;
     try {
-        auto save = saveData(Context(this), Todolist::table, row);
+        auto save = saveData(Context(this), Todolist::table, row, SaveFailure::LeaveToCaller);
         co_await std::move(save);
     } catch (const std::exception& error) {
-        // The page stays open with everything as typed.
-        qWarning("saving the note failed: %s", error.what());
-        if (self) {
-            self->m_saving = false;
-        }
-        co_return;
+        failure = saveFailureText(Todolist::table, error);
     }
     if (!self) {
         co_return;
     }
     m_saving = false;
+    if (!failure.isEmpty()) {
+        // The page stays open with everything as typed, and the user says how to go on.
+        askAfterFailedSave(failure);
+        co_return;
+    }
+    dropNoteDraft(row.value(QStringLiteral("id")));
     note = row;
     // Only this page is closed: a message shown over it (a store that wrote nothing) stays readable.
+    Router::instance().close(Layer::of(this));
+}
+
+void TodoEditPage::askAfterFailedSave(const QString& message)
+{
+    QPointer<TodoEditPage> self(this);
+    choiceDialog(QStringLiteral("保存失败"),
+        errorPrefix + message
+            + QStringLiteral("\n留下可再次保存；离开则把文本留作恢复副本，下次打开此记事时可以恢复。"),
+        stayText, leaveText, [self](DialogLayer* dialog) {
+            dialog->dismiss();
+            if (self) {
+                self->leaveWithDraft();
+            }
+        });
+}
+
+void TodoEditPage::leaveWithDraft()
+{
+    const QVariant id = note.value(QStringLiteral("id"));
+    const NoteDraft draft { titleController->text(),
+        editorController->document()->isModified() ? editorController->body()
+                                                   : note.value(QStringLiteral("data")).toString() };
+    if (!keepNoteDraft(id, draft)) {
+        // Leaving now would lose the text: the page stays.
+        showErrDialog(this, QStringLiteral("无法写入恢复副本，记事仍未保存，请留在此页稍后重试"));
+        return;
+    }
+    qCInfo(lcUi, "note %s left unsaved; its text is kept as a recovery copy", qPrintable(id.toString()));
     Router::instance().close(Layer::of(this));
 }
 

@@ -222,26 +222,35 @@ QCoro::Task<void> dismissAfter(QCoro::Task<void> work, QPointer<DialogLayer> dia
     }
 }
 
-void confirmDeleteDialog(QWidget*, std::function<void(DialogLayer* dialog)> onConfirm)
+void choiceDialog(const QString& title, const QString& text, const QString& cancelText, const QString& okText,
+    std::function<void(DialogLayer* dialog)> onOk, std::function<void()> onCancel)
 {
     auto* dialog = new DialogLayer(QStringLiteral("confirmFrame"));
     auto* layout = new QVBoxLayout(dialog->frame());
     layout->setContentsMargins(8, 8, 8, 8);
-    QLabel* title = dialogTitle(QStringLiteral("确认删除"));
-    title->setAlignment(Qt::AlignCenter);
-    title->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(title);
-    auto* text = new QLabel(QStringLiteral("点击确定删除,取消返回"));
-    text->setAlignment(Qt::AlignCenter);
-    text->setContentsMargins(8, 8, 8, 0);
-    layout->addWidget(text);
+    QLabel* heading = dialogTitle(title);
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(heading);
+    auto* body = new QLabel(text);
+    body->setObjectName(QStringLiteral("confirmText"));
+    body->setAlignment(Qt::AlignCenter);
+    // A long text (an error's) wraps within a readable width and can be copied; a short question
+    // stays on its one line.
+    if (text.size() > 40) {
+        body->setWordWrap(true);
+        body->setMinimumWidth(420);
+        body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+    body->setContentsMargins(8, 8, 8, 0);
+    layout->addWidget(body);
     layout->addSpacing(16);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("取消"));
+    auto* cancel = new QPushButton(cancelText);
     cancel->setObjectName(QStringLiteral("confirmCancel"));
-    auto* ok = new QPushButton(QStringLiteral("确定"));
+    auto* ok = new QPushButton(okText);
     ok->setObjectName(QStringLiteral("confirmOk"));
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
@@ -249,7 +258,18 @@ void confirmDeleteDialog(QWidget*, std::function<void(DialogLayer* dialog)> onCo
     layout->addLayout(buttons);
     layout->addSpacing(8);
     dialog->frame()->setMinimumWidth(280);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &DialogLayer::dismiss);
-    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, onConfirm]() { onConfirm(dialog); });
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog, onCancel]() {
+        if (onCancel) {
+            onCancel();
+        }
+        dialog->dismiss();
+    });
+    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, onOk]() { onOk(dialog); });
     dialog->open();
+}
+
+void confirmDeleteDialog(QWidget*, std::function<void(DialogLayer* dialog)> onConfirm)
+{
+    choiceDialog(QStringLiteral("确认删除"), QStringLiteral("点击确定删除,取消返回"), QStringLiteral("取消"),
+        QStringLiteral("确定"), std::move(onConfirm));
 }

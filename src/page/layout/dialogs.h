@@ -67,6 +67,12 @@ void showDialogFuture(QWidget* context, QCoro::Task<QString> operation);
 // guards it with a QPointer.
 void confirmDeleteDialog(QWidget* context, std::function<void(DialogLayer* dialog)> onConfirm);
 
+// A question with two answers, in the look of the delete confirmation: "cancelText" (object name
+// confirmCancel) runs onCancel and closes it, a click on the barrier only closes it; "okText"
+// (confirmOk) runs onOk with the dialog, which closes it with dismiss() when its work is done.
+void choiceDialog(const QString& title, const QString& text, const QString& cancelText, const QString& okText,
+    std::function<void(DialogLayer* dialog)> onOk, std::function<void()> onCancel = {});
+
 // Awaits work already running for a dialog, then closes the dialog if it is still open; work that
 // fails leaves it open.
 QCoro::Task<void> dismissAfter(QCoro::Task<void> work, QPointer<DialogLayer> dialog);

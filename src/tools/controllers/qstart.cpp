@@ -1,4 +1,5 @@
 #include "tools/controllers/qstart.h"
+#include "tools/desktop/logcategories.h"
 
 #include "tools/qstartrunner.h"
 #include "tools/tasks.h"
@@ -41,7 +42,7 @@ QCoro::Task<void> Qstart::store(Context context, Row row)
         co_await std::move(save);
     } catch (const std::exception& error) {
         // saveData has shown its message; the list then shows what the table holds.
-        qWarning("quick-launch entry not stored (%s)", readableTypeName(typeid(error)).c_str());
+        qCWarning(lcDatabase, "quick-launch entry not stored (%s)", readableTypeName(typeid(error)).c_str());
     }
     if (!self) {
         co_return;

@@ -1,4 +1,5 @@
 #include "tools/controllers/scancontrol.h"
+#include "tools/desktop/logcategories.h"
 
 #include "tools/controllers/networktestcontroller.h"
 #include "tools/golib/golibloader.h"
@@ -76,9 +77,11 @@ bool startScan(Context context, NetworktestController& controller, const QString
         controller.scanRunning = true;
         controller.scanEnd = end;
         controller.upStatesan();
+        qCInfo(lcScan, "range scan started");
         startDetached(startScanWorker(context, controller, QStringLiteral("range")), "scan");
         return true;
     }
+    qCInfo(lcScan, "single-address scan started");
     startDetached(startScanWorker(context, controller, QStringLiteral("single")), "scan");
     return true;
 }

@@ -1,4 +1,5 @@
 #include "tools/controllers/searchbar.h"
+#include "tools/desktop/logcategories.h"
 
 #include "tools/barcommand.h"
 #include "tools/controllers/ipdatacontroller.h"
@@ -118,14 +119,14 @@ void searchBarRun(Context context, QString text)
         if (run.portTest) {
             run.portTest(context, values[0], values[1]);
         } else {
-            qWarning("no port test window is installed");
+            qCWarning(lcSearch, "no port test window is installed");
         }
         return;
     case BarCommand::Kind::CommandWindow:
         if (run.commandWindow) {
             run.commandWindow(context, values[0], values.mid(1));
         } else {
-            qWarning("no command window is installed");
+            qCWarning(lcSearch, "no command window is installed");
         }
         return;
     case BarCommand::Kind::Dhcp:

@@ -1,4 +1,5 @@
 #include "tools/controllers/startup.h"
+#include "tools/desktop/logcategories.h"
 
 #include "tools/controllers/commandhistory.h"
 #include "tools/controllers/configcontroller.h"
@@ -44,7 +45,7 @@ QCoro::Task<void> closeQuietly(bool* done)
         auto close = closeDatabase();
         co_await std::move(close);
     } catch (const std::exception& error) {
-        qWarning("database close failed (%s)", typeid(error).name());
+        qCWarning(lcDatabase, "database close failed (%s)", typeid(error).name());
     }
     *done = true;
 }

@@ -1,4 +1,5 @@
 #include "tools/controllers/terminalcontroller.h"
+#include "tools/desktop/logcategories.h"
 
 #include "tools/findserialport.h"
 #include "tools/golib/golibloader.h"
@@ -159,7 +160,7 @@ std::optional<QString> TerminalController::encrypt(const QString& password)
         return m_golib->aesEncryptCBC(password);
     } catch (const GolibError& error) {
         // The reason names the library's file or the library's own complaint, never the password.
-        qWarning("saved login not stored: %s", error.what());
+        qCWarning(lcLaunch, "saved login not stored: %s", error.what());
         return std::nullopt;
     }
 }
@@ -172,7 +173,7 @@ QCoro::Task<void> TerminalController::store(Context context, Row row)
         co_await std::move(save);
     } catch (const std::exception& error) {
         // The database layer reports what it reports; the list then shows what the table holds.
-        qWarning("saved login not stored (%s)", readableTypeName(typeid(error)).c_str());
+        qCWarning(lcDatabase, "saved login not stored (%s)", readableTypeName(typeid(error)).c_str());
     }
     if (!self) {
         co_return;
@@ -333,7 +334,7 @@ void TerminalController::startFavourite(Context context, Row row, const LoginLau
             if (error.reason() == GolibError::Reason::Refused) {
                 reportError(context, undecryptable);
             } else {
-                qWarning("saved login not started: %s", error.what());
+                qCWarning(lcLaunch, "saved login not started: %s", error.what());
             }
             return;
         }

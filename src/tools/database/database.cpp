@@ -1,15 +1,18 @@
 #include "tools/database/database.h"
 
 #include "tools/database/dbthread.h"
+#include "tools/desktop/logcategories.h"
 #include "tools/paths.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <memory>
 
 namespace {
@@ -25,6 +28,12 @@ void printLine(const QString& line)
 QString listText(const QStringList& items)
 {
     return u'[' + items.join(QStringLiteral(", ")) + u']';
+}
+
+std::function<void(sqlite3*)>& openHook()
+{
+    static std::function<void(sqlite3*)> hook;
+    return hook;
 }
 
 // The shared connection. Touched only on the database thread.
@@ -49,9 +58,12 @@ public:
             QString message
                 = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
             sqlite3_close(db);
-            throw DatabaseError(message.toStdString());
+            throw DatabaseError(message.toStdString(), rc);
         }
         sqlite3_busy_timeout(db, 5000);
+        if (openHook()) {
+            openHook()(db);
+        }
         m_db = db;
         m_path = path;
         return m_db;
@@ -72,7 +84,7 @@ private:
 
 [[noreturn]] void fail(sqlite3* db)
 {
-    throw DatabaseError(sqlite3_errmsg(db));
+    throw DatabaseError(sqlite3_errmsg(db), sqlite3_errcode(db));
 }
 
 struct StatementDeleter {
@@ -144,10 +156,11 @@ QList<Row> readRows(sqlite3* db, sqlite3_stmt* statement)
 void execute(sqlite3* db, const QString& sql)
 {
     char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+        rc != SQLITE_OK) {
         QString message = QString::fromUtf8(error);
         sqlite3_free(error);
-        throw DatabaseError(message.toStdString());
+        throw DatabaseError(message.toStdString(), rc);
     }
 }
 
@@ -369,7 +382,59 @@ QCoro::Task<void> dataBaseInit(Context context)
     }
 }
 
-QCoro::Task<void> saveData(Context context, QString table, Row row)
+QString saveFailureText(const QString& table, const std::exception& error)
+{
+    static const QHash<QString, QString> items {
+        { QStringLiteral("todolist"), QStringLiteral("记事") },
+        { QStringLiteral("termdata"), QStringLiteral("登录信息") },
+        { QStringLiteral("qstart"), QStringLiteral("快速启动项") },
+        { QStringLiteral("ipdata"), QStringLiteral("IP 配置") },
+        { QStringLiteral("configdata"), QStringLiteral("设置") },
+    };
+    const auto* database = dynamic_cast<const DatabaseError*>(&error);
+    QString reason;
+    switch (database ? database->code() & 0xff : -1) {
+    case SQLITE_FULL:
+        reason = QStringLiteral("磁盘空间已满");
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        reason = QStringLiteral("数据库被其他程序占用，等待超时");
+        break;
+    case SQLITE_READONLY:
+        reason = QStringLiteral("数据库文件只读");
+        break;
+    case SQLITE_CANTOPEN:
+        reason = QStringLiteral("无法打开数据库文件");
+        break;
+    case SQLITE_IOERR:
+        reason = QStringLiteral("读写数据库文件出错");
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        reason = QStringLiteral("数据库文件已损坏");
+        break;
+    default:
+        // SQLite's own words name the fault, never a stored value.
+        reason = QStringLiteral("数据库错误(%1)").arg(QString::fromUtf8(error.what()));
+    }
+    return QStringLiteral("%1保存失败，未做任何更改：%2")
+        .arg(items.value(table, QStringLiteral("数据")), reason);
+}
+
+void setDatabaseOpenHook(std::function<void(sqlite3*)> hook)
+{
+    // In place before anything issued later runs; the next use opens a connection that has it.
+    std::promise<void> done;
+    DatabaseThread::instance().post([&done, hook = std::move(hook)]() mutable {
+        openHook() = std::move(hook);
+        Connection::instance().close();
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
+QCoro::Task<void> saveData(Context context, QString table, Row row, SaveFailure failure)
 {
     const QString file = databaseFile();
     auto call = onDatabaseThread([file, table, row]() {
@@ -377,7 +442,16 @@ QCoro::Task<void> saveData(Context context, QString table, Row row)
         insertRow(db, checkedTable(table), row);
         return sqlite3_changes(db);
     });
-    const int written = co_await call;
+    int written = 0;
+    try {
+        written = co_await call;
+    } catch (const std::exception& error) {
+        qCWarning(lcDatabase, "store into %s failed: %s", qPrintable(table), error.what());
+        if (failure == SaveFailure::Report) {
+            reportError(context, saveFailureText(table, error));
+        }
+        throw;
+    }
     if (written == 0) {
         reportError(context, QStringLiteral("保存数据出错,code:0"));
     }

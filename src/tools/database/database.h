@@ -10,6 +10,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <stdexcept>
 
 // A table row: column name -> value; "id" is an integer, every other column text or null.
@@ -23,10 +24,25 @@ inline QString textOf(const Row& row, const QString& column)
     return value.isNull() ? QStringLiteral("null") : value.toString();
 }
 
+struct sqlite3;
+
 class DatabaseError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // code: SQLite's result code (0 when the error is not SQLite's own).
+    explicit DatabaseError(const std::string& message, int code = 0)
+        : std::runtime_error(message)
+        , m_code(code)
+    {
+    }
+    int code() const { return m_code; }
+
+private:
+    int m_code;
 };
+
+// The sentence the error dialog shows for a store into the table that failed: what was not stored,
+// that nothing was changed, and why, in Chinese ("记事保存失败，未做任何更改：磁盘空间已满").
+QString saveFailureText(const QString& table, const std::exception& error);
 
 // The schema: one creation statement per table, in creation order.
 class CreateTables {
@@ -43,8 +59,15 @@ public:
 // Start-up check: makes the database folder, the file and the missing tables; prints its progress.
 QCoro::Task<void> dataBaseInit(Context context);
 
-// INSERT OR REPLACE of the row into the table; a row without id gets a new one.
-QCoro::Task<void> saveData(Context context, QString table, Row row);
+// Who tells the user that a store failed: saveData itself in the error dialog, or its caller, which
+// offers a way on (the note editor).
+enum class SaveFailure { Report, LeaveToCaller };
+
+// INSERT OR REPLACE of the row into the table; a row without id gets a new one. A store that fails
+// (disk full, the database locked past its time-out, a read-only file) changes nothing, is reported
+// with saveFailureText (unless the caller reports it) and fails the task.
+QCoro::Task<void> saveData(
+    Context context, QString table, Row row, SaveFailure failure = SaveFailure::Report);
 
 // Adds the rows (without ids) to the table in one transaction: all of them or, on an error, none.
 // Yields how many were written.
@@ -65,6 +88,10 @@ QCoro::Task<QList<Row>> queryallDataFromTable(QString table);
 
 // The "configdata" row whose id is ids[0]; throws std::out_of_range when there is none.
 QCoro::Task<Row> queryDataFromTableWhere(QVariantList ids);
+
+// Tests only: runs on each connection as it is opened, on the database thread (to make a disk full
+// or a read-only database, or to shorten the time-out).
+void setDatabaseOpenHook(std::function<void(sqlite3*)> hook);
 
 // Closes the shared connection once everything issued before has run; the next use opens it again.
 QCoro::Task<void> closeDatabase();

@@ -70,6 +70,11 @@ quint64 raiseOpenFileLimit()
     return 0;
 }
 
+uint userId()
+{
+    return 0;
+}
+
 bool shellOpen(const QString& target)
 {
     const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
@@ -157,6 +162,11 @@ void loadFontConfiguration()
     FcInit();
     uselocale(previous);
     freelocale(c);
+}
+
+uint userId()
+{
+    return uint(getuid());
 }
 
 quint64 raiseOpenFileLimit()

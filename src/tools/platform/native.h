@@ -39,4 +39,7 @@ void loadFontConfiguration();
 // Returns the limit in force afterwards, or 0 where there is none to tell.
 quint64 raiseOpenFileLimit();
 
+// The user this process runs as (getuid; 0 on Windows, where files have no owner number).
+uint userId();
+
 } // namespace native

@@ -300,6 +300,33 @@ TEST_F(SearchPageTest, NoLibraryShowsNothingAndNoMessage)
     EXPECT_TRUE(errors.isEmpty());
 }
 
+// With no engine to answer, the page says why instead of showing an empty list.
+TEST_F(SearchPageTest, NoEngineToAnswerIsExplained)
+{
+    QTemporaryDir lonely;
+    QTemporaryDir runtime;
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(VARNEK_EVERYTHING_LIB), lonely.filePath(QStringLiteral("Everything64.dll"))));
+    findPath(lonely.path());
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    auto page = openPage(QStringLiteral("abc"));
+    qputenv("XDG_RUNTIME_DIR", saved);
+    auto* problem = child<QLabel>(page.get(), "searchProblem");
+    ASSERT_NE(problem, nullptr);
+    EXPECT_TRUE(problem->isVisible());
+    EXPECT_EQ(problem->text(),
+        QStringLiteral("搜索引擎无法启动：找不到 %1。")
+            .arg(lonely.filePath(QStringLiteral("varnek-searchd"))));
+    EXPECT_TRUE(errors.isEmpty());
+
+    // Once the engine answers again the explanation goes.
+    findPath(s_work->path());
+    page.reset();
+    page = openPage(QStringLiteral("abc"));
+    EXPECT_FALSE(child<QLabel>(page.get(), "searchProblem")->isVisible());
+}
+
 // In the smallest window the titles keep their widths and follow the lines when they are scrolled
 // sideways, so that each title stays over its column.
 TEST_F(SearchPageTest, TitlesScrollWithTheLinesInANarrowWindow)
