@@ -3,7 +3,7 @@
 // moment it runs. The target is a loopback address and the stand-in sends nothing anywhere.
 
 #include "benchmain.h"
-#include "tools/nettest.h"
+#include "tools/launch/nettest.h"
 #include "tools/paths.h"
 
 #include <QDir>

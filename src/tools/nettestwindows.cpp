@@ -1,7 +1,7 @@
 #include "tools/nettestwindows.h"
 
-#include "tools/nettest.h"
-#include "tools/openurl.h"
+#include "tools/launch/nettest.h"
+#include "tools/launch/openurl.h"
 #include "tools/platform/consoleforms.h"
 #include "tools/shell/process.h"
 #include "tools/tasks.h"

@@ -1,6 +1,6 @@
 #include "launchfixture.h"
-#include "tools/nettest.h"
-#include "tools/platform/launchforms.h"
+#include "tools/launch/nettest.h"
+#include "tools/launch/launchforms.h"
 #include "tools/shell/shell.h"
 
 #include <QFileInfo>

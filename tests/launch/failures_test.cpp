@@ -1,6 +1,6 @@
 #include "launchfixture.h"
 #include "outputcapture.h"
-#include "tools/nettest.h"
+#include "tools/launch/nettest.h"
 
 #include <QTemporaryFile>
 

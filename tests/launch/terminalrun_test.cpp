@@ -1,6 +1,6 @@
 #include "launchfixture.h"
-#include "tools/nettest.h"
-#include "tools/openurl.h"
+#include "tools/launch/nettest.h"
+#include "tools/launch/openurl.h"
 
 #include <optional>
 

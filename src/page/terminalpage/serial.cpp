@@ -4,7 +4,7 @@
 #include "page/layout/containers.h"
 #include "tools/context.h"
 #include "tools/controllers/terminalcontroller.h"
-#include "tools/nettest.h"
+#include "tools/launch/nettest.h"
 #include "tools/registry.h"
 #include "tools/tasks.h"
 

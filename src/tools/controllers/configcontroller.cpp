@@ -1,6 +1,6 @@
 #include "tools/controllers/configcontroller.h"
 
-#include "tools/launchsettings.h"
+#include "tools/launch/launchsettings.h"
 #include "tools/paths.h"
 #include "tools/registry.h"
 #include "tools/tasks.h"

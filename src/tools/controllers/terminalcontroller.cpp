@@ -2,7 +2,7 @@
 
 #include "tools/findserialport.h"
 #include "tools/golib/golibloader.h"
-#include "tools/nettest.h"
+#include "tools/launch/nettest.h"
 #include "tools/registry.h"
 #include "tools/tasks.h"
 #include "tools/typename.h"

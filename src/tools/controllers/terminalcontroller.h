@@ -3,7 +3,7 @@
 #include "tools/context.h"
 #include "tools/controller.h"
 #include "tools/database/database.h"
-#include "tools/launchsettings.h"
+#include "tools/launch/launchsettings.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,9 +1,9 @@
-#include "tools/nettest.h"
+#include "tools/launch/nettest.h"
 
-#include "tools/launchsettings.h"
-#include "tools/openurl.h"
+#include "tools/launch/launchsettings.h"
+#include "tools/launch/openurl.h"
 #include "tools/paths.h"
-#include "tools/platform/launchforms.h"
+#include "tools/launch/launchforms.h"
 #include "tools/shell/shell.h"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "tools/launchsettings.h"
+#include "tools/launch/launchsettings.h"
 
 namespace {
 

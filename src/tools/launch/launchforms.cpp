@@ -1,4 +1,4 @@
-#include "tools/platform/launchforms.h"
+#include "tools/launch/launchforms.h"
 
 #include <QUrl>
 
