@@ -33,7 +33,9 @@ run_packages=(
 
 # The tests, the benchmarks, the native library's Windows build, the fuzz targets (clang with libFuzzer and
 # the sanitizers' runtime, llvm-symbolizer for their reports), input to the program under a virtual
-# screen for checks by hand, and nmap, which the scanner's benchmark runs beside it for scale.
+# screen for checks by hand, nmap, which the scanner's benchmark runs beside it for scale, and a real
+# NetworkManager with polkit and a DHCP server (dnsmasq's program only, no service of its own) that the
+# address tests start in network namespaces of their own.
 test_packages=(
   clang-format
   xdotool
@@ -49,6 +51,10 @@ test_packages=(
   libclang-rt-14-dev
   llvm-14
   nmap
+  iproute2
+  network-manager
+  polkitd
+  dnsmasq-base
 )
 
 case "${1:-all}" in

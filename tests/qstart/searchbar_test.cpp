@@ -75,6 +75,9 @@ protected:
                   row({ { "name", "web2" }, { "path", "second" }, { "back1", "web" }, { "cmmd", "" } }) };
 
         auto* ip = Registry::put<IpDataController>(IpDataController::tag);
+        AddressChange windows;
+        windows.os = Os::Windows;
+        ip->setAddressChange(windows);
         ip->cards = { CardRecord { { "idx", "7" } }, CardRecord { { "idx", "9" } } };
         selectedCardIndex = 1;
         ip->favourites = {
