@@ -1,6 +1,7 @@
 #include "tools/controllers/searchbar.h"
 
 #include "tools/barcommand.h"
+#include "tools/controllers/configcontroller.h"
 #include "tools/controllers/ipdatacontroller.h"
 #include "tools/controllers/qstart.h"
 #include "tools/controllers/terminalcontroller.h"
@@ -65,12 +66,24 @@ BarLaunchers BarLaunchers::programs()
 {
     BarLaunchers launchers;
     launchers.start = &qStartRunner;
-    launchers.login = &terminalRun;
-    launchers.mstsc = &mstscStart;
-    launchers.winScp = &winSCPClient;
+    // The launchers get the settings as they are at the start.
+    launchers.login
+        = [](Context c, QString protocol, QString host, QString port, QString user, QString password) {
+              return terminalRun(std::move(c), launchSettings(), std::move(protocol), std::move(host),
+                  std::move(port), std::move(user), std::move(password));
+          };
+    launchers.mstsc = [](Context c, QString host, QString port, QString user, QString password) {
+        return mstscStart(std::move(c), launchSettings(), std::move(host), std::move(port), std::move(user),
+            std::move(password));
+    };
+    launchers.winScp
+        = [](Context c, QString scheme, QString host, QString port, QString user, QString password) {
+              return winSCPClient(std::move(c), launchSettings(), std::move(scheme), std::move(host),
+                  std::move(port), std::move(user), std::move(password));
+          };
     launchers.http = &openHttpUrl;
     launchers.https = &openHttpsUrl;
-    launchers.serial = &serialClient;
+    launchers.serial = [](Context c) { return serialClient(std::move(c), launchSettings()); };
     return launchers;
 }
 

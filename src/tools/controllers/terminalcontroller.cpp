@@ -1,5 +1,7 @@
 #include "tools/controllers/terminalcontroller.h"
 
+#include "tools/controllers/configcontroller.h"
+
 #include "tools/findserialport.h"
 #include "tools/golib/golibloader.h"
 #include "tools/launch/nettest.h"
@@ -38,12 +40,6 @@ TerminalController::TerminalController(QObject* parent)
         placeholder.insert(QString::fromLatin1(column), loadingText);
     }
     termList.append(placeholder);
-
-    // The serial launchers read the line of the registered controller, made here when there is none.
-    setSerialLineReader([]() {
-        const auto* terminal = Registry::put<TerminalController>(tag);
-        return SerialLine { terminal->serialPort, terminal->baudRate };
-    });
 }
 
 const QStringList& TerminalController::protocols()
@@ -133,7 +129,8 @@ void TerminalController::startLogin(
     }
     const QString protocol = findProtocol();
     upStateTerminal();
-    startDetached(terminalRun(context, protocol, target, port, user, password), "login start");
+    startDetached(
+        terminalRun(context, launchSettings(), protocol, target, port, user, password), "login start");
 }
 
 QCoro::Task<void> TerminalController::initTermDataList()
@@ -263,7 +260,11 @@ QCoro::Task<void> TerminalController::deleteLogin(QVariant id)
 
 void TerminalController::startFavourite(Context context, Row row)
 {
-    startFavourite(std::move(context), std::move(row), &terminalRun);
+    startFavourite(std::move(context), std::move(row),
+        [](Context c, QString protocol, QString host, QString port, QString user, QString password) {
+            return terminalRun(std::move(c), launchSettings(), std::move(protocol), std::move(host),
+                std::move(port), std::move(user), std::move(password));
+        });
 }
 
 void TerminalController::startFavourite(Context context, Row row, const LoginLauncher& launch)

@@ -1,17 +1,13 @@
 #pragma once
 
+#include "tools/platform/platform.h"
+
 #include <QString>
 
-#include <functional>
 #include <optional>
 
-// What the launchers read of the user's settings, at the moment of a start so that a changed setting
-// applies to the next one. The controllers that hold these settings install the readers when they are
-// made, and the readers ask the registered controller; until then nothing is configured.
-
-// A key of the configuration record; none when it is missing, null, or no record is held.
-std::optional<QString> configuredValue(const QString& key);
-void setConfiguredValueReader(std::function<std::optional<QString>(const QString&)> reader);
+// What the launchers take of the user's settings, handed in by their caller at the moment of a start
+// so that a changed setting applies to the next one.
 
 inline const QString defaultBaudRate = QStringLiteral("9600");
 
@@ -21,5 +17,13 @@ struct SerialLine {
     QString baudRate = defaultBaudRate;
 };
 
-SerialLine chosenSerialLine();
-void setSerialLineReader(std::function<SerialLine()> reader);
+struct LaunchSettings {
+    // "putty", "SecureCRT" or "Xshell"; none when never chosen.
+    std::optional<QString> termType;
+    // Full paths; empty when not configured.
+    QString secureCRTPath;
+    QString xshellPath;
+    SerialLine serial;
+    // Whose client forms run (tests ask for either).
+    Os os = hostOs;
+};
