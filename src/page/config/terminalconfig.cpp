@@ -56,6 +56,11 @@ TerminalConfigWindow::TerminalConfigWindow(QWidget* parent)
         radio->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_termTypes->addButton(radio, i);
         radios->addWidget(radio, 1);
+        if (config->termTypes[i] == QLatin1String("Xshell") && !xshellNote(config->clientForms).isEmpty()) {
+            auto* note = new QLabel(xshellNote(config->clientForms));
+            note->setObjectName(QStringLiteral("xshellNote"));
+            radios->addWidget(note);
+        }
     }
     radios->addStretch();
     rows->addLayout(radios);
@@ -128,7 +133,8 @@ void TerminalConfigWindow::refresh()
 QCoro::Task<void> TerminalConfigWindow::browse(QString key)
 {
     QPointer<TerminalConfigWindow> self(this);
-    auto pick = pickFileFullPathName(this);
+    auto pick
+        = pickFileFullPathName(this, Registry::find<ConfigController>(ConfigController::tag)->clientForms);
     const QString path = co_await std::move(pick);
     if (!self) {
         co_return;

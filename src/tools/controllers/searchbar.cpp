@@ -7,6 +7,7 @@
 #include "tools/controllers/terminalcontroller.h"
 #include "tools/launch/nettest.h"
 #include "tools/launch/openurl.h"
+#include "tools/platform/consoleforms.h"
 #include "tools/qstartrunner.h"
 #include "tools/registry.h"
 #include "tools/tasks.h"
@@ -136,7 +137,8 @@ void searchBarRun(Context context, QString text)
         return;
     case BarCommand::Kind::CommandWindow:
         if (run.commandWindow) {
-            run.commandWindow(context, values[0], values.mid(1));
+            const Command typed = typedConsoleCommand(values[0], values.mid(1), hostOs);
+            run.commandWindow(context, typed.program, typed.arguments);
         } else {
             qWarning("no command window is installed");
         }

@@ -27,3 +27,28 @@ struct LaunchSettings {
     // Whose client forms run (tests ask for either).
     Os os = hostOs;
 };
+
+// What the options page says beside the Xshell choice: Xshell exists for Windows only.
+inline QString xshellNote(Os os)
+{
+    switch (os) {
+    case Os::Windows:
+        return {};
+    case Os::Linux:
+        return QStringLiteral("(仅 Windows)");
+    }
+    return {};
+}
+
+// The options page's chooser of a client program: ".exe" files on Windows; on Linux any executable
+// file (empty: no name filter).
+inline QString clientProgramNameFilter(Os os)
+{
+    switch (os) {
+    case Os::Windows:
+        return QStringLiteral("可执行文件 (*.exe)");
+    case Os::Linux:
+        return {};
+    }
+    return {};
+}
