@@ -49,18 +49,16 @@ TerminalConfigWindow::TerminalConfigWindow(QWidget* parent)
     const QStringList titles { QStringLiteral("PuTTY"), QStringLiteral("SecureCRT"),
         QStringLiteral("Xshell") };
     for (int i = 0; i < titles.size(); ++i) {
-        auto* radio = new WideRadioButton(titles[i]);
+        // Xshell says beside its name where it is for Windows only.
+        const QString note
+            = config->termTypes[i] == QLatin1String("Xshell") ? xshellNote(config->clientForms) : QString();
+        auto* radio = new WideRadioButton(note.isEmpty() ? titles[i] : titles[i] + u' ' + note);
         radio->setObjectName(QStringLiteral("termType_") + config->termTypes[i]);
         // 200 wide where the column has room; in a narrow one they close up to their titles.
         radio->setMaximumWidth(200);
         radio->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_termTypes->addButton(radio, i);
         radios->addWidget(radio, 1);
-        if (config->termTypes[i] == QLatin1String("Xshell") && !xshellNote(config->clientForms).isEmpty()) {
-            auto* note = new QLabel(xshellNote(config->clientForms));
-            note->setObjectName(QStringLiteral("xshellNote"));
-            radios->addWidget(note);
-        }
     }
     radios->addStretch();
     rows->addLayout(radios);

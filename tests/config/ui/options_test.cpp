@@ -240,8 +240,7 @@ TEST_F(OptionsPageTest, LinuxChooserListsRunnableFilesAndXshellIsMarkedWindowsOn
     }
     startPage();
     ASSERT_EQ(config->clientForms, Os::Linux);
-    ASSERT_NE(page->findChild<QLabel*>("xshellNote"), nullptr);
-    EXPECT_EQ(page->findChild<QLabel*>("xshellNote")->text(), "(仅 Windows)");
+    EXPECT_EQ(child<QRadioButton>("termType_Xshell")->text(), "Xshell (仅 Windows)");
     QFileDialog* dialog = openXshellBrowse();
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->nameFilters().join(' ').contains(".exe"));
