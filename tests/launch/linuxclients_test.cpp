@@ -25,6 +25,9 @@ class LinuxClientTest : public LaunchTest {
 protected:
     void SetUp() override
     {
+        if (hostOs != Os::Linux) {
+            GTEST_SKIP() << "the Linux clients' forms need a Linux host (named pipes, /proc)";
+        }
         LaunchTest::SetUp();
         os = Os::Linux;
     }
@@ -208,6 +211,13 @@ TEST_F(LinuxClientTest, MissingClientsAreNamedWithTheirPackage)
     fakes.setExitCode("xdg-open", 4);
     runTask(winSCPClient(Context(), settings(), "ftp", host, "", user, testSecret));
     runTask(xshellSSHClient(Context(), settings(), host, "", user, testSecret));
+    // A client that fails is named, without its words.
+    onlyOnPath({ "xfreerdp" });
+    fakes.setExitCode("xfreerdp", 1);
+    runTask(mstscStart(Context(), settings(), host, "", user, testSecret));
+    ASSERT_EQ(errors.size(), 7);
+    EXPECT_TRUE(
+        errors.takeLast().startsWith("启动远程桌面工具出错,error:ShellException(xfreerdp, exitCode 1"));
     EXPECT_EQ(errors,
         (QStringList { puttyMissing, puttyMissing, rdpMissing, transferMissing, transferMissing,
             "Xshell 只有 Windows 版本:请在'选项'页面中选择 PuTTY 或 SecureCRT." }));

@@ -251,6 +251,27 @@ TEST_F(NetworkManagerTest, RefusesANonContiguousMaskAndACardItDoesNotManage)
     EXPECT_TRUE(clock->delays.isEmpty());
 }
 
+// A connection that fails to activate (no DHCP server answers within the profile's own time-out) is
+// reported as a failure, never as a change. The profile is one made outside the program.
+TEST_F(NetworkManagerTest, AConnectionThatFailsToActivateIsAFailure)
+{
+    start();
+    inNamespace({ "nmcli", "connection", "add", "type", "ethernet", "ifname", "nm0", "con-name", "office",
+        "autoconnect", "no", "ipv6.method", "disabled", "ipv4.method", "manual", "ipv4.addresses",
+        "198.51.100.30/24", "ipv4.dhcp-timeout", "2" });
+    QFile pid(base + "/pids/dnsmasq");
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    run("kill", { QString::fromLatin1(pid.readAll().trimmed()) });
+    const QString outcome = runTask(setDHCP(QString::number(ifindex), how()));
+    EXPECT_TRUE(outcome.startsWith(setDHCPFailed)) << outcome.toStdString();
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_TRUE(clock->delays.isEmpty());
+    // The card's profile is the one changed, and no second one was made.
+    EXPECT_EQ(inNamespace({ "nmcli", "-g", "ipv4.method,ipv4.addresses", "connection", "show", "office" }),
+        "auto\n\n");
+    EXPECT_EQ(profiles().count("\n"), 2) << profiles().toStdString(); // lo's and office
+}
+
 TEST_F(NetworkManagerTest, SaysSoWhenNetworkManagerIsNotRunning)
 {
     start(false);
