@@ -135,6 +135,12 @@ TEST_F(LinuxClientTest, ClientsFoundOnTheSystemGetThePasswordOffTheCommandLine)
                 return winSCPClient(c, s, "scp", host, "2222", "", password);
             },
             { "filezilla", "sftp://127.0.0.1:2222" }, std::nullopt, std::nullopt },
+        { "securecrt ssh at its path: the user, SecureCRT asks for the password", {}, false,
+            [&](Context c, LaunchSettings s) {
+                return secureCRTSSHClient(c, s, host, "2222", user, password);
+            },
+            { "SecureCRT", "/SSH2", "/ACCEPTHOSTKEYS", "/AUTH", "password", host, "/p", "2222", "/L", user },
+            std::nullopt, std::nullopt },
         { "ftp: else the desktop's handler", { "xdg-open" }, false,
             [&](Context c, LaunchSettings s) { return winSCPClient(c, s, "ftp", host, "", user, password); },
             { "xdg-open", "ftp://admin@127.0.0.1:21" }, std::nullopt, std::nullopt },
@@ -229,17 +235,20 @@ TEST_F(LinuxClientTest, MissingClientsAreNamedWithTheirPackage)
 // While the clients run, no process's command line holds the password.
 TEST_F(LinuxClientTest, NoRunningClientsCommandLineHoldsThePassword)
 {
+    // A secret of its own: the Windows forms' tests, which may run alongside, pass theirs as words.
+    const QString secret = QString::fromStdString(
+        makeTestSecret("cmdline-" + std::to_string(QCoreApplication::applicationPid())));
     onlyOnPath({ "putty", "xfreerdp" });
     QFile::remove(puttyPath());
     // The login itself runs a while (PuTTY's first call answers --version).
     fakes.setSetting("putty", "HOLD_MS", "1500", 2);
     fakes.setHold("xfreerdp", 1500);
-    QCoro::Task<void> ssh = puttySshClient(Context(), settings(), host, "", user, testSecret);
+    QCoro::Task<void> ssh = puttySshClient(Context(), settings(), host, "", user, secret);
     ASSERT_TRUE(waitUntil([this] { return clientCalls().size() == 1; }));
-    QCoro::Task<void> rdp = mstscStart(Context(), settings(), host, "", user, testSecret);
+    QCoro::Task<void> rdp = mstscStart(Context(), settings(), host, "", user, secret);
     ASSERT_TRUE(waitUntil([this] { return clientCalls().size() == 2; }));
 
-    const QByteArray secret = testSecret.toUtf8();
+    const QByteArray secretBytes = secret.toUtf8();
     int clients = 0;
     for (QDirIterator it(QStringLiteral("/proc")); it.hasNext();) {
         QFile cmdline(it.next() + QStringLiteral("/cmdline"));
@@ -248,7 +257,7 @@ TEST_F(LinuxClientTest, NoRunningClientsCommandLineHoldsThePassword)
         }
         const QByteArray words = cmdline.readAll();
         clients += words.contains("-ssh") || words.contains("/from-stdin") ? 1 : 0;
-        EXPECT_FALSE(words.contains(secret)) << it.filePath().toStdString();
+        EXPECT_FALSE(words.contains(secretBytes)) << it.filePath().toStdString();
     }
     EXPECT_GE(clients, 2);
     runTask(std::move(ssh));

@@ -312,10 +312,17 @@ QCoro::Task<void> secureCRTSSHClient(
     if (refused(context, host, port)) {
         co_return;
     }
-    // SecureCRT for Linux takes the same options at its configured path.
-    auto run = launch(context,
-        launchforms::secureCRTSsh(settings.secureCRTPath, target(host, port, user, password)),
-        secureCRTFailed);
+    // SecureCRT for Linux takes the same options at its configured path, but not the password: on its
+    // command line any local user could read it. SecureCRT asks for it.
+    LoginTarget login = target(host, port, user, password);
+    switch (settings.os) {
+    case Os::Windows:
+        break;
+    case Os::Linux:
+        login.password.clear();
+        break;
+    }
+    auto run = launch(context, launchforms::secureCRTSsh(settings.secureCRTPath, login), secureCRTFailed);
     co_await std::move(run);
 }
 
