@@ -88,4 +88,21 @@ echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 # Another install may hold dpkg's lock (an unattended upgrade, a second script): wait for it.
 $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
+# NetworkManager is installed for the tests, which start their own copy in a network namespace: the
+# machine's own service must not start and take over its network cards. While it is installed, no
+# service may start (policy-rc.d), and its units are disabled afterwards. A NetworkManager the machine
+# already had is not among the missing packages and is left alone.
+fresh_nm=
+if printf '%s\n' "${missing[@]}" | grep -qx network-manager; then
+  fresh_nm=1
+  if [ ! -e /usr/sbin/policy-rc.d ]; then
+    printf '#!/bin/sh\nexit 101\n' | $SUDO tee /usr/sbin/policy-rc.d >/dev/null
+    $SUDO chmod 755 /usr/sbin/policy-rc.d
+    trap '$SUDO rm -f /usr/sbin/policy-rc.d' EXIT
+  fi
+fi
 $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+if [ -n "$fresh_nm" ] && command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
+  $SUDO systemctl disable --now NetworkManager.service NetworkManager-wait-online.service \
+    NetworkManager-dispatcher.service >/dev/null 2>&1 || true
+fi
