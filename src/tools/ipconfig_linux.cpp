@@ -277,6 +277,7 @@ QCoro::Task<bool> applyToCard(NetworkManager& nm, QString idx, std::optional<QMa
     } else {
         auto read = nm.call(profile, connectionInterface, QStringLiteral("GetSettings"), {});
         NmSettings current = settingsFrom(co_await std::move(read));
+        // GetSettings leaves the profile's secrets out; NetworkManager keeps them when Update has none.
         current.insert(QStringLiteral("ipv4"), ipv4Setting(current.value(QStringLiteral("ipv4")), manual));
         auto write = nm.call(
             profile, connectionInterface, QStringLiteral("Update"), { QVariant::fromValue(current) });

@@ -2,6 +2,7 @@
 // network namespace of its own with a private bus and a DHCP server behind a veth pair.
 
 #include "programstate.h"
+#include "testsecrets.h"
 #include "testutil.h"
 #include "tools/ipconfig.h"
 
@@ -270,6 +271,22 @@ TEST_F(NetworkManagerTest, AConnectionThatFailsToActivateIsAFailure)
     EXPECT_EQ(inNamespace({ "nmcli", "-g", "ipv4.method,ipv4.addresses", "connection", "show", "office" }),
         "auto\n\n");
     EXPECT_EQ(profiles().count("\n"), 2) << profiles().toStdString(); // lo's and office
+}
+
+// Changing the addresses of a profile with a secret (here an 802.1X password) keeps the secret.
+TEST_F(NetworkManagerTest, AProfilesSecretsSurviveTheChange)
+{
+    start();
+    const QString secret = QString::fromStdString(makeTestSecret("8021x"));
+    inNamespace({ "nmcli", "connection", "add", "type", "ethernet", "ifname", "nm0", "con-name", "lab",
+        "autoconnect", "no", "ipv6.method", "disabled", "802-1x.eap", "md5", "802-1x.identity", "bob",
+        "802-1x.password", secret, "802-1x.auth-timeout", "1" });
+    // No authenticator answers on the veth, so the activation itself fails; the profile is written first.
+    runTask(setIP(settings("198.51.100.10"), how()));
+    const QString kept
+        = inNamespace({ "nmcli", "-s", "-g", "802-1x.password,ipv4.addresses", "connection", "show", "lab" });
+    EXPECT_TRUE(kept == secret + "\n198.51.100.10/24\n")
+        << "profile changed as expected: " << kept.contains("198.51.100.10/24");
 }
 
 TEST_F(NetworkManagerTest, SaysSoWhenNetworkManagerIsNotRunning)
