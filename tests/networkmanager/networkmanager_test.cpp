@@ -82,12 +82,18 @@ QString unavailable()
 class NetworkManagerTest : public VarnekTest {
 protected:
     // Starts the fixture; withNetworkManager false gives the bus alone.
-    void start(bool withNetworkManager = true)
+    void SetUp() override
     {
         const QString why = unavailable();
         if (!why.isEmpty()) {
             GTEST_SKIP() << why.toStdString();
         }
+    }
+
+    // Each test calls it as ASSERT_NO_FATAL_FAILURE(start()), so that a fixture that did not come up
+    // ends the test.
+    void start(bool withNetworkManager = true)
+    {
         sweepLeftovers();
         static std::atomic<int> serial { 0 };
         const QString id = QStringLiteral("%1x%2").arg(QCoreApplication::applicationPid()).arg(serial++);
@@ -208,7 +214,7 @@ protected:
 // The card starts without any profile: the first change makes one for it, later ones change that one.
 TEST_F(NetworkManagerTest, StaticOnACardWithoutProfileThenDhcpThenStaticAgain)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_FALSE(profiles().contains("nm0"));
 
     EXPECT_EQ(runTask(setIP(settings("198.51.100.10"), how())), succeeded);
@@ -240,7 +246,7 @@ TEST_F(NetworkManagerTest, StaticOnACardWithoutProfileThenDhcpThenStaticAgain)
 // A mask NetworkManager cannot take as a prefix is refused with the form's message before any call.
 TEST_F(NetworkManagerTest, RefusesANonContiguousMaskAndACardItDoesNotManage)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_EQ(runTask(setIP(settings("198.51.100.10", "255.0.255.0"), how())), formError);
     EXPECT_FALSE(profiles().contains("nm0"));
 
@@ -256,7 +262,7 @@ TEST_F(NetworkManagerTest, RefusesANonContiguousMaskAndACardItDoesNotManage)
 // reported as a failure, never as a change. The profile is one made outside the program.
 TEST_F(NetworkManagerTest, AConnectionThatFailsToActivateIsAFailure)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     inNamespace({ "nmcli", "connection", "add", "type", "ethernet", "ifname", "nm0", "con-name", "office",
         "autoconnect", "no", "ipv6.method", "disabled", "ipv4.method", "manual", "ipv4.addresses",
         "198.51.100.30/24", "ipv4.dhcp-timeout", "2" });
@@ -276,7 +282,7 @@ TEST_F(NetworkManagerTest, AConnectionThatFailsToActivateIsAFailure)
 // Changing the addresses of a profile with a secret (here an 802.1X password) keeps the secret.
 TEST_F(NetworkManagerTest, AProfilesSecretsSurviveTheChange)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const QString secret = QString::fromStdString(makeTestSecret("8021x"));
     inNamespace({ "nmcli", "connection", "add", "type", "ethernet", "ifname", "nm0", "con-name", "lab",
         "autoconnect", "no", "ipv6.method", "disabled", "802-1x.eap", "md5", "802-1x.identity", "bob",
@@ -291,7 +297,7 @@ TEST_F(NetworkManagerTest, AProfilesSecretsSurviveTheChange)
 
 TEST_F(NetworkManagerTest, SaysSoWhenNetworkManagerIsNotRunning)
 {
-    start(false);
+    ASSERT_NO_FATAL_FAILURE(start(false));
     EXPECT_EQ(runTask(setIP(settings("198.51.100.10"), how())), noNetworkManager);
     EXPECT_EQ(runTask(setDHCP(QString::number(ifindex), how())), noNetworkManager);
 
@@ -308,7 +314,7 @@ TEST_F(NetworkManagerTest, SaysSoWhenNetworkManagerIsNotRunning)
 // and no password is asked for.
 TEST_F(NetworkManagerTest, PolkitRefusesAnUnprivilegedUser)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     // The bus takes the client's credentials when it connects.
     const QString nobodyBus = QStringLiteral("varnek-nm-nobody");
     ASSERT_EQ(setresuid(65534, 65534, 0), 0);
