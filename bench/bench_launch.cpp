@@ -3,7 +3,7 @@
 // moment it runs. The target is a loopback address and the stand-in sends nothing anywhere.
 
 #include "benchmain.h"
-#include "tools/nettest.h"
+#include "tools/launch/nettest.h"
 #include "tools/paths.h"
 
 #include <QDir>
@@ -33,13 +33,16 @@ void BM_LaunchUntilClientRuns(benchmark::State& state)
     const QString record = work.filePath(QStringLiteral("started.jsonl"));
     qputenv("FAKE_RECORD_FILE", QDir::toNativeSeparators(record).toLocal8Bit());
 
+    // The product's form (the Linux one first asks PuTTY its version).
+    LaunchSettings windowsForms;
+    windowsForms.os = Os::Windows;
     double callNs = 0;
     for (auto _ : state) {
         QFile::remove(record);
         QElapsedTimer timer;
         timer.start();
-        QCoro::Task<void> launch = puttySshClient(Context(), QStringLiteral("127.0.0.1"), QString(),
-            QStringLiteral("admin"), QStringLiteral("VarnekTestSecret-bench"));
+        QCoro::Task<void> launch = puttySshClient(Context(), windowsForms, QStringLiteral("127.0.0.1"),
+            QString(), QStringLiteral("admin"), QStringLiteral("VarnekTestSecret-bench"));
         callNs += double(timer.nsecsElapsed());
         while (!QFileInfo::exists(record)) {
             QCoreApplication::processEvents();

@@ -33,7 +33,9 @@ run_packages=(
 
 # The tests, the benchmarks, the native library's Windows build, the fuzz targets (clang with libFuzzer and
 # the sanitizers' runtime, llvm-symbolizer for their reports), input to the program under a virtual
-# screen for checks by hand, and nmap, which the scanner's benchmark runs beside it for scale.
+# screen for checks by hand, nmap, which the scanner's benchmark runs beside it for scale, and a real
+# NetworkManager with polkit and a DHCP server (dnsmasq's program only, no service of its own) that the
+# address tests start in network namespaces of their own.
 test_packages=(
   clang-format
   xdotool
@@ -49,6 +51,10 @@ test_packages=(
   libclang-rt-14-dev
   llvm-14
   nmap
+  iproute2
+  network-manager
+  polkitd
+  dnsmasq-base
 )
 
 # Making and checking the Debian package (scripts/package.sh): dpkg-shlibdeps reads its dependencies
@@ -93,4 +99,21 @@ echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 # Another install may hold dpkg's lock (an unattended upgrade, a second script): wait for it.
 $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
+# NetworkManager is installed for the tests, which start their own copy in a network namespace: the
+# machine's own service must not start and take over its network cards. While it is installed, no
+# service may start (policy-rc.d), and its units are disabled afterwards. A NetworkManager the machine
+# already had is not among the missing packages and is left alone.
+fresh_nm=
+if printf '%s\n' "${missing[@]}" | grep -qx network-manager; then
+  fresh_nm=1
+  if [ ! -e /usr/sbin/policy-rc.d ]; then
+    printf '#!/bin/sh\nexit 101\n' | $SUDO tee /usr/sbin/policy-rc.d >/dev/null
+    $SUDO chmod 755 /usr/sbin/policy-rc.d
+    trap '$SUDO rm -f /usr/sbin/policy-rc.d' EXIT
+  fi
+fi
 $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+if [ -n "$fresh_nm" ] && command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
+  $SUDO systemctl disable --now NetworkManager.service NetworkManager-wait-online.service \
+    NetworkManager-dispatcher.service >/dev/null 2>&1 || true
+fi

@@ -23,6 +23,10 @@ for f in "${required[@]}"; do
   fi
 done
 
+# The working directory holds the user's data (hosts, user names, notes, the key file): only its owner
+# may enter it.
+mkdir -p "$workdir"
+chmod 700 "$workdir"
 mkdir -p "$workdir/app" "$workdir/log" "$workdir/golib" "$workdir/readme"
 
 ship() {

@@ -47,6 +47,8 @@ done
 cmp -s "$tmp/build1/golib/golib.a" "$workdir/golib/golib.a" || fail "golib.a was not shipped"
 start_program "$tmp/build1/varnek" "$tmp/run1.log"
 [ -f "$db" ] || fail "the database was not made in the working directory"
+[ "$(stat -c %a "$workdir")" = 700 ] || fail "the working directory is $(stat -c %a "$workdir"), not 700"
+[ "$(stat -c %a "$db")" = 600 ] || fail "the database file is $(stat -c %a "$db"), not 600"
 [ ! -e "$tmp/build1/database" ] || fail "the program wrote into the build tree"
 
 # The user's data: a note, the key file and a client program of their own.

@@ -4,26 +4,17 @@
 
 #include <chrono>
 
+#include <QHostAddress>
+
+#include <chrono>
+
 namespace {
 
-std::function<CardListRefresh()>& cardListHolder()
-{
-    static std::function<CardListRefresh()> holder;
-    return holder;
-}
-
-const QString setIPFailed
-    = QStringLiteral("命令执行出错,请检查是否已管理员权限启动本程序,IP地址是否冲突,error:");
-const QString setDHCPFailed
-    = QStringLiteral("命令执行出错,请检查是否已管理员权限启动本程序,或者当前网卡已经是DHCP模式.error:");
-const QString succeeded = QStringLiteral("执行成功,如IP地址没有刷新,请手动刷新.");
-const QString unknownOutcome = QStringLiteral("未知错误,无法判断是否执行成功,请手动刷新确认.");
+using namespace ipconfigtext;
 
 // Runs the script and judges the outcome: a netsh write that worked prints exactly "\r\n".
-QCoro::Task<QString> runNetsh(QString script, QString failurePrefix, std::shared_ptr<Clock> clock)
+QCoro::Task<QString> runNetsh(QString script, QString failurePrefix, AddressChange how)
 {
-    // Looked up before the run, for the refresh after it.
-    const CardListRefresh refresh = cardListHolder() ? cardListHolder()() : CardListRefresh();
     QList<ProcessResult> results;
     try {
         Shell shell;
@@ -37,10 +28,10 @@ QCoro::Task<QString> runNetsh(QString script, QString failurePrefix, std::shared
     }
     for (const ProcessResult& result : std::as_const(results)) {
         if (result.stdOut == QLatin1String("\r\n")) {
-            auto wait = clock->sleep(std::chrono::seconds(2));
+            auto wait = how.clock->sleep(std::chrono::seconds(2));
             co_await std::move(wait);
-            if (refresh) {
-                refresh();
+            if (how.afterChange) {
+                how.afterChange();
             }
             co_return succeeded;
         }
@@ -50,9 +41,23 @@ QCoro::Task<QString> runNetsh(QString script, QString failurePrefix, std::shared
 
 } // namespace
 
-void setCardListHolder(std::function<CardListRefresh()> holder)
+int maskPrefixLength(const QString& mask)
 {
-    cardListHolder() = std::move(holder);
+    QHostAddress address;
+    if (!address.setAddress(mask) || address.protocol() != QAbstractSocket::IPv4Protocol) {
+        return -1;
+    }
+    const quint32 bits = address.toIPv4Address();
+    // Contiguous: the inverted mask plus one is a power of two (or zero for /0).
+    const quint32 inverted = ~bits;
+    if ((inverted & (inverted + 1)) != 0) {
+        return -1;
+    }
+    int length = 0;
+    for (quint32 b = bits; b != 0; b <<= 1) {
+        ++length;
+    }
+    return length;
 }
 
 QString setIPScript(const QMap<QString, QString>& settings)
@@ -79,18 +84,32 @@ QString setDHCPScript(const QString& idx)
         + QStringLiteral("\n  netsh interface ip set dns ") + idx + QStringLiteral(" dhcp");
 }
 
-QCoro::Task<QString> setIP(QMap<QString, QString> settings, std::shared_ptr<Clock> clock)
+QCoro::Task<QString> setIP(QMap<QString, QString> settings, AddressChange how)
 {
+    switch (how.os) {
+    case Os::Windows:
+        break;
+    case Os::Linux: {
+        auto change = networkManagerSetIP(std::move(settings), std::move(how));
+        co_return co_await std::move(change);
+    }
+    }
     QString script = setIPScript(settings);
-    QString prefix = setIPFailed;
-    auto run = runNetsh(std::move(script), std::move(prefix), std::move(clock));
+    auto run = runNetsh(std::move(script), setIPFailed, std::move(how));
     co_return co_await std::move(run);
 }
 
-QCoro::Task<QString> setDHCP(QString idx, std::shared_ptr<Clock> clock)
+QCoro::Task<QString> setDHCP(QString idx, AddressChange how)
 {
+    switch (how.os) {
+    case Os::Windows:
+        break;
+    case Os::Linux: {
+        auto change = networkManagerSetDHCP(std::move(idx), std::move(how));
+        co_return co_await std::move(change);
+    }
+    }
     QString script = setDHCPScript(idx);
-    QString prefix = setDHCPFailed;
-    auto run = runNetsh(std::move(script), std::move(prefix), std::move(clock));
+    auto run = runNetsh(std::move(script), setDHCPFailed, std::move(how));
     co_return co_await std::move(run);
 }

@@ -1,7 +1,7 @@
 #include "tools/nettestwindows.h"
 
-#include "tools/nettest.h"
-#include "tools/openurl.h"
+#include "tools/launch/nettest.h"
+#include "tools/launch/openurl.h"
 #include "tools/platform/consoleforms.h"
 #include "tools/shell/process.h"
 #include "tools/tasks.h"
@@ -225,32 +225,37 @@ Command quickButtonCommand(QuickButton button, const QString& target, Os os)
     return button == QuickButton::Trace ? traceRouteCommand(target, os) : quickPingCommand(target, os);
 }
 
-void startQuickLogin(Context context, QuickButton button, QuickInputs in)
+void startQuickLogin(Context context, LaunchSettings settings, QuickButton button, QuickInputs in)
 {
     const char* const what = "quick login";
     switch (button) {
     case QuickButton::Ssh:
         startDetached(
-            terminalRun(context, QStringLiteral("SSH"), in.target, in.port, in.user, in.password), what);
+            terminalRun(context, settings, QStringLiteral("SSH"), in.target, in.port, in.user, in.password),
+            what);
         break;
     case QuickButton::RemoteDesktop:
-        startDetached(mstscStart(context, in.target, in.port, in.user, in.password), what);
+        startDetached(mstscStart(context, settings, in.target, in.port, in.user, in.password), what);
         break;
     case QuickButton::Telnet:
-        startDetached(
-            terminalRun(context, QStringLiteral("TELNET"), in.target, in.port, in.user, in.password), what);
+        startDetached(terminalRun(context, settings, QStringLiteral("TELNET"), in.target, in.port, in.user,
+                          in.password),
+            what);
         break;
     case QuickButton::Sftp:
         startDetached(
-            winSCPClient(context, QStringLiteral("sftp"), in.target, in.port, in.user, in.password), what);
+            winSCPClient(context, settings, QStringLiteral("sftp"), in.target, in.port, in.user, in.password),
+            what);
         break;
     case QuickButton::Scp:
         startDetached(
-            winSCPClient(context, QStringLiteral("scp"), in.target, in.port, in.user, in.password), what);
+            winSCPClient(context, settings, QStringLiteral("scp"), in.target, in.port, in.user, in.password),
+            what);
         break;
     case QuickButton::Ftp:
         startDetached(
-            winSCPClient(context, QStringLiteral("ftp"), in.target, in.port, in.user, in.password), what);
+            winSCPClient(context, settings, QStringLiteral("ftp"), in.target, in.port, in.user, in.password),
+            what);
         break;
     case QuickButton::Https:
         startDetached(openHttpsUrl(context, in.target, in.port), what);

@@ -6,6 +6,7 @@
 
 #include "tools/context.h"
 #include "tools/controller.h"
+#include "tools/launch/launchsettings.h"
 #include "tools/platform/clock.h"
 #include "tools/platform/platform.h"
 #include "tools/shell/command.h"
@@ -92,4 +93,4 @@ Command quickButtonCommand(QuickButton button, const QString& target, Os os = ho
 
 // Starts the login of a login button through its launcher, not waited for; the launcher reports its
 // own failures. The port goes as typed: the launchers pick the defaults for an empty one.
-void startQuickLogin(Context context, QuickButton button, QuickInputs inputs);
+void startQuickLogin(Context context, LaunchSettings settings, QuickButton button, QuickInputs inputs);

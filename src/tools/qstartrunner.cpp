@@ -105,6 +105,11 @@ QString failureMessage(const ShellException& error)
 
 QCoro::Task<void> qStartRunner(Context context, QString path, QString arguments)
 {
+    // A path beginning with "-" would reach start or xdg-open as one of their options.
+    if (path.startsWith(u'-')) {
+        reportError(context, pathRefused);
+        co_return;
+    }
     auto run = runLaunch(qStartLaunchFor(path, arguments, hostOs));
     try {
         co_await std::move(run);

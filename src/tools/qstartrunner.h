@@ -30,6 +30,9 @@ struct QstartLaunch {
 // with the arguments split into words as the runner splits a line; anything else opened with xdg-open.
 QstartLaunch qStartLaunchFor(const QString& path, const QString& arguments, Os os);
 
+inline const QString pathRefused = QStringLiteral("启动路径不能以'-'开头,请检查路径!");
+
 // Starts the target; a failure shows the error dialog "启动程序出错,error:" and the runner's error text.
-// Never fails to its caller.
+// A path beginning with "-" is refused with pathRefused before anything starts. Never fails to its
+// caller.
 QCoro::Task<void> qStartRunner(Context context, QString path, QString arguments);

@@ -19,7 +19,7 @@ VersionServer::VersionServer()
 
 QString VersionServer::dataFile(const QString& name)
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/data/") + name;
+    return QStringLiteral(VARNEK_TESTS_DIR "/about/data/") + name;
 }
 
 QList<QSslCertificate> VersionServer::testCa()

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -149,7 +150,7 @@ std::string currentDirectory()
 
 // Appends this call to the record file and returns its number among the calls of this program (1 for
 // the first). Without a record file every call counts as the first.
-int record(const std::string& program, const std::vector<std::string>& args)
+int record(const std::string& program, const std::vector<std::string>& args, const std::string& extra)
 {
     const auto file = env("FAKE_RECORD_FILE");
     if (!file || file->empty()) {
@@ -159,7 +160,7 @@ int record(const std::string& program, const std::vector<std::string>& args)
     for (size_t i = 0; i < args.size(); ++i) {
         line += (i ? "," : "") + jsonString(args[i]);
     }
-    line += "],\"cwd\":" + jsonString(currentDirectory()) + "}\n";
+    line += "],\"cwd\":" + jsonString(currentDirectory()) + extra + "}\n";
     const std::string needle = "{\"program\":" + jsonString(program) + ",";
 
     int previous = 0;
@@ -427,6 +428,51 @@ int fakeTracert(const std::vector<std::string>& args, int delayMs)
     return 0;
 }
 
+bool exists(const std::string& path)
+{
+#ifndef _WIN32
+    return access(path.c_str(), F_OK) == 0;
+#else
+    return std::ifstream(path).good();
+#endif
+}
+
+// What a login client was handed besides its words, recorded with the call: the password file named
+// after -pwfile (PuTTY), read unless SKIP_PWFILE says this PuTTY ends without reading it, and whether
+// the file was gone soon after; standard input when it is read (/from-stdin of xfreerdp).
+std::string clientInput(const std::vector<std::string>& args, const Settings& settings)
+{
+    std::string extra;
+    for (size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] != "-pwfile") {
+            continue;
+        }
+        const std::string& path = args[i + 1];
+        extra += ",\"pwfileExisted\":" + std::string(exists(path) ? "true" : "false");
+        if (settings.number("SKIP_PWFILE", 0) == 0) {
+            std::ifstream in(path, std::ios::binary);
+            const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            extra += ",\"pwfile\":" + jsonString(content);
+            bool gone = false;
+            for (int tries = 0; tries < 200 && !gone; ++tries) {
+                gone = !exists(path);
+                if (!gone) {
+                    sleepMs(10);
+                }
+            }
+            extra += ",\"pwfileGone\":" + std::string(gone ? "true" : "false");
+        }
+    }
+    for (const std::string& arg : args) {
+        if (arg.rfind("/from-stdin", 0) == 0) {
+            const std::string input(
+                (std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+            extra += ",\"stdin\":" + jsonString(input);
+        }
+    }
+    return extra;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -442,7 +488,7 @@ int main(int argc, char** argv)
         std::signal(SIGTERM, SIG_IGN);
     }
 #endif
-    settings.call = record(program, args);
+    settings.call = record(program, args, clientInput(args, settings));
 
     const int delayMs = settings.number("DELAY_MS", 0);
     if (const auto resume = settings.get("RESUME_FILE")) {

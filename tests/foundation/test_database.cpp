@@ -4,6 +4,7 @@
 #include "tools/context.h"
 #include "tools/database/database.h"
 #include "tools/paths.h"
+#include "tools/platform/platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,25 @@ TEST_F(DatabaseTest, FirstStartCreatesFolderFileAndAllTables)
         EXPECT_EQ(schema.value(table.name), expected);
     }
     EXPECT_TRUE(errors.isEmpty());
+    // Hosts, user names and notes are the owner's alone.
+    if (hostOs == Os::Linux) {
+        EXPECT_EQ(
+            QFile::permissions(programPaths().databaseFile) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(QFile::permissions(dir.path() + "/database") & 0x7077,
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+TEST_F(DatabaseTest, AnOlderDatabaseReadableByOthersIsMadePrivate)
+{
+    runInit();
+    QFile::setPermissions(programPaths().databaseFile,
+        QFile::permissions(programPaths().databaseFile) | QFile::ReadGroup | QFile::ReadOther);
+    runInit();
+    if (hostOs == Os::Linux) {
+        EXPECT_EQ(
+            QFile::permissions(programPaths().databaseFile) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 TEST_F(DatabaseTest, OnlyTheMissingTableIsCreatedAndRowsStay)

@@ -13,7 +13,8 @@ namespace {
 // The source tree this test was built from.
 QString sourceRoot()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../src"));
+    // (Not from __FILE__: a compiler cache may make that path relative to the build folder.)
+    return QStringLiteral(VARNEK_TESTS_DIR "/../src");
 }
 
 // For each folder of src/ (relative, "page/homepage"), the folders its files include from, with one

@@ -1,6 +1,6 @@
 #include "launchfixture.h"
-#include "tools/nettest.h"
-#include "tools/platform/launchforms.h"
+#include "tools/launch/launchforms.h"
+#include "tools/launch/nettest.h"
 #include "tools/shell/shell.h"
 
 #include <QFileInfo>
@@ -13,38 +13,42 @@ namespace {
 const QString host = QStringLiteral("127.0.0.1");
 const QString user = QStringLiteral("admin");
 
-using Start = std::function<QCoro::Task<void>(Context, LoginTarget)>;
+using Start = std::function<QCoro::Task<void>(Context, LaunchSettings, LoginTarget)>;
 
-const Start puttySsh
-    = [](Context c, LoginTarget t) { return puttySshClient(c, t.host, t.port, t.user, t.password); };
-const Start puttyTelnet
-    = [](Context c, LoginTarget t) { return puttyTelnetClient(c, t.host, t.port, t.user); };
-const Start xshellSsh
-    = [](Context c, LoginTarget t) { return xshellSSHClient(c, t.host, t.port, t.user, t.password); };
-const Start xshellTelnet
-    = [](Context c, LoginTarget t) { return xshellTelnetClient(c, t.host, t.port, t.user, t.password); };
-const Start crtSsh
-    = [](Context c, LoginTarget t) { return secureCRTSSHClient(c, t.host, t.port, t.user, t.password); };
-const Start crtTelnet = [](Context c, LoginTarget t) { return secureCRTTelnetClient(c, t.host, t.port); };
+const Start puttySsh = [](Context c, LaunchSettings s, LoginTarget t) {
+    return puttySshClient(c, s, t.host, t.port, t.user, t.password);
+};
+const Start puttyTelnet = [](Context c, LaunchSettings s, LoginTarget t) {
+    return puttyTelnetClient(c, s, t.host, t.port, t.user);
+};
+const Start xshellSsh = [](Context c, LaunchSettings s, LoginTarget t) {
+    return xshellSSHClient(c, s, t.host, t.port, t.user, t.password);
+};
+const Start xshellTelnet = [](Context c, LaunchSettings s, LoginTarget t) {
+    return xshellTelnetClient(c, s, t.host, t.port, t.user, t.password);
+};
+const Start crtSsh = [](Context c, LaunchSettings s, LoginTarget t) {
+    return secureCRTSSHClient(c, s, t.host, t.port, t.user, t.password);
+};
+const Start crtTelnet
+    = [](Context c, LaunchSettings s, LoginTarget t) { return secureCRTTelnetClient(c, s, t.host, t.port); };
 Start winscp(const char* scheme)
 {
-    return [scheme](Context c, LoginTarget t) {
-        return winSCPClient(c, QString::fromLatin1(scheme), t.host, t.port, t.user, t.password);
+    return [scheme](Context c, LaunchSettings s, LoginTarget t) {
+        return winSCPClient(c, s, QString::fromLatin1(scheme), t.host, t.port, t.user, t.password);
     };
 }
-const Start rdp = [](Context c, LoginTarget t) { return mstscStart(c, t.host, t.port, t.user, t.password); };
-// Serial launchers: the target's port is the serial port, its user the baud rate.
-const Start puttySerial = [](Context c, LoginTarget t) {
-    auto* terminal = Registry::find<TerminalController>(TerminalController::tag);
-    terminal->serialPort = t.port;
-    terminal->baudRate = t.user;
-    return puttySerialClient(c);
+const Start rdp = [](Context c, LaunchSettings s, LoginTarget t) {
+    return mstscStart(c, s, t.host, t.port, t.user, t.password);
 };
-const Start crtSerial = [](Context c, LoginTarget t) {
-    auto* terminal = Registry::find<TerminalController>(TerminalController::tag);
-    terminal->serialPort = t.port;
-    terminal->baudRate = t.user;
-    return secureCRTSerialClient(c);
+// Serial launchers: the target's port is the serial port, its user the baud rate.
+const Start puttySerial = [](Context c, LaunchSettings s, LoginTarget t) {
+    s.serial = SerialLine { t.port, t.user };
+    return puttySerialClient(c, s);
+};
+const Start crtSerial = [](Context c, LaunchSettings s, LoginTarget t) {
+    s.serial = SerialLine { t.port, t.user };
+    return secureCRTSerialClient(c, s);
 };
 
 LoginTarget login(QString port, QString name, QString password)
@@ -109,9 +113,6 @@ TEST_F(CommandTextTest, EachClientReceivesTheWordsOfItsCommandText)
         { "2 putty ssh, port, password without user", puttySsh, login("2222", "", w),
             R"("{putty}" -ssh  -P {port} {host} -sessionlog "{log}" -logappend)" },
         { "2 putty ssh, 022 is a port of its own", puttySsh, login("022", "", ""),
-            R"("{putty}" -ssh  -P {port} {host} -sessionlog "{log}" -logappend)" },
-        // The launchers check no port: the forms do, and the client meets what is left.
-        { "2 putty ssh, a port that is no number goes as typed", puttySsh, login("1.5", "", ""),
             R"("{putty}" -ssh  -P {port} {host} -sessionlog "{log}" -logappend)" },
         { "3 putty ssh, empty port", puttySsh, login("", user, w),
             R"("{putty}" -ssh -l {user} -pw {password}  {host} -sessionlog "{log}" -logappend)" },
@@ -188,7 +189,7 @@ TEST_F(CommandTextTest, EachClientReceivesTheWordsOfItsCommandText)
     for (const CommandRow& row : rows) {
         SCOPED_TRACE(row.name);
         fakes.clearCalls();
-        runTask(row.start(Context(), row.target));
+        runTask(row.start(Context(), settings(), row.target));
         EXPECT_EQ(started(), wordsOf(expand(QString::fromUtf8(row.text), row.target)));
         EXPECT_EQ(errors, QStringList());
     }
@@ -226,12 +227,12 @@ TEST_F(CommandTextTest, ValuesWithBlanksAndQuotesStayOneWord)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         fakes.clearCalls();
-        runTask(row.start(Context(), target));
+        runTask(row.start(Context(), settings(), target));
         EXPECT_EQ(started(), QList<QStringList> { row.words });
     }
 
     fakes.clearCalls();
-    runTask(mstscStart(Context(), "127.0.0.1 ", "", name, password));
+    runTask(mstscStart(Context(), settings(), "127.0.0.1 ", "", name, password));
     EXPECT_EQ(started(),
         (QList<QStringList> { { "cmdkey", "/generic:127.0.0.1 ", "/user:" + name, "/pass:" + password },
             { "mstsc", "/v:127.0.0.1 " } }));

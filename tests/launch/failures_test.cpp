@@ -1,7 +1,7 @@
 #include "launchfixture.h"
 #include "outputcapture.h"
 #include "tools/desktop/logfile.h"
-#include "tools/nettest.h"
+#include "tools/launch/nettest.h"
 
 #include <QTemporaryFile>
 
@@ -44,11 +44,11 @@ TEST_F(LaunchTest, AMissingClientIsNamedInTheLaunchersMessage)
     setConfig("secureCRTPath", nowhere);
     terminal->serialPort = "COM1";
 
-    runTask(puttySshClient(Context(), "127.0.0.1", "", "admin", testSecret));
-    runTask(puttySerialClient(Context()));
-    runTask(winSCPClient(Context(), "sftp", "127.0.0.1", "", "admin", testSecret));
-    runTask(xshellSSHClient(Context(), "127.0.0.1", "", "admin", testSecret));
-    runTask(secureCRTTelnetClient(Context(), "127.0.0.1", ""));
+    runTask(puttySshClient(Context(), settings(), "127.0.0.1", "", "admin", testSecret));
+    runTask(puttySerialClient(Context(), settings()));
+    runTask(winSCPClient(Context(), settings(), "sftp", "127.0.0.1", "", "admin", testSecret));
+    runTask(xshellSSHClient(Context(), settings(), "127.0.0.1", "", "admin", testSecret));
+    runTask(secureCRTTelnetClient(Context(), settings(), "127.0.0.1", ""));
 
     // The PuTTY on the search path is not the bundled one: nothing started.
     EXPECT_EQ(started(), QList<QStringList>());
@@ -65,7 +65,7 @@ TEST_F(LaunchTest, ANonZeroExitIsReportedWhenTheClientEnds)
 {
     fakes.setExitCode("putty.exe", 2);
     fakes.setHold("putty.exe", 1000);
-    QCoro::Task<void> running = puttySshClient(Context(), "127.0.0.1", "", "admin", testSecret);
+    QCoro::Task<void> running = puttySshClient(Context(), settings(), "127.0.0.1", "", "admin", testSecret);
     ASSERT_TRUE(waitUntil([this] { return started().size() == 1; }));
     drainEvents();
     EXPECT_EQ(errors, QStringList());
@@ -78,7 +78,7 @@ TEST_F(LaunchTest, ANonZeroExitIsReportedWhenTheClientEnds)
 TEST_F(LaunchTest, RemoteDesktopStopsWhenTheCredentialCannotBeStored)
 {
     fakes.setExitCode("cmdkey", 1);
-    runTask(mstscStart(Context(), "127.0.0.1", "", "admin", testSecret));
+    runTask(mstscStart(Context(), settings(), "127.0.0.1", "", "admin", testSecret));
     ASSERT_EQ(started().size(), 1);
     EXPECT_EQ(started()[0].first(), "cmdkey");
     EXPECT_EQ(errors, QStringList { exited(mstscFailed, "cmdkey", 1) });
@@ -87,7 +87,7 @@ TEST_F(LaunchTest, RemoteDesktopStopsWhenTheCredentialCannotBeStored)
     fakes.clearCalls();
     fakes.setExitCode("cmdkey", 0);
     fakes.setExitCode("mstsc", 3);
-    runTask(mstscStart(Context(), "127.0.0.1", "3390", "", ""));
+    runTask(mstscStart(Context(), settings(), "127.0.0.1", "3390", "", ""));
     EXPECT_EQ(errors, QStringList { exited(mstscFailed, "mstsc", 3) });
 }
 
@@ -100,17 +100,17 @@ TEST_F(LaunchTest, NoPasswordInAnyOutputOrMessage)
     setConfig("secureCRTPath", FakePrograms::path("SecureCRT"));
     terminal->serialPort = "COM1";
     const std::function<QCoro::Task<void>()> launches[] = {
-        [&] { return puttySshClient(Context(), "127.0.0.1", "", name, password); },
-        [&] { return puttyTelnetClient(Context(), "127.0.0.1", "", name); },
-        [&] { return xshellSSHClient(Context(), "127.0.0.1", "", name, password); },
-        [&] { return xshellTelnetClient(Context(), "127.0.0.1", "", name, password); },
-        [&] { return secureCRTSSHClient(Context(), "127.0.0.1", "", name, password); },
-        [&] { return secureCRTTelnetClient(Context(), "127.0.0.1", ""); },
-        [&] { return winSCPClient(Context(), "sftp", "127.0.0.1", "", name, password); },
-        [&] { return mstscStart(Context(), "127.0.0.1", "", name, password); },
-        [&] { return terminalRun(Context(), "SSH", "127.0.0.1", "", name, password); },
-        [&] { return serialClient(Context()); },
-        [&] { return secureCRTSerialClient(Context()); },
+        [&] { return puttySshClient(Context(), settings(), "127.0.0.1", "", name, password); },
+        [&] { return puttyTelnetClient(Context(), settings(), "127.0.0.1", "", name); },
+        [&] { return xshellSSHClient(Context(), settings(), "127.0.0.1", "", name, password); },
+        [&] { return xshellTelnetClient(Context(), settings(), "127.0.0.1", "", name, password); },
+        [&] { return secureCRTSSHClient(Context(), settings(), "127.0.0.1", "", name, password); },
+        [&] { return secureCRTTelnetClient(Context(), settings(), "127.0.0.1", ""); },
+        [&] { return winSCPClient(Context(), settings(), "sftp", "127.0.0.1", "", name, password); },
+        [&] { return mstscStart(Context(), settings(), "127.0.0.1", "", name, password); },
+        [&] { return terminalRun(Context(), settings(), "SSH", "127.0.0.1", "", name, password); },
+        [&] { return serialClient(Context(), settings()); },
+        [&] { return secureCRTSerialClient(Context(), settings()); },
     };
     for (const QString program : { "putty.exe", "Xshell", "SecureCRT", "WinSCP.exe", "cmdkey", "mstsc" }) {
         fakes.setOutput(program, "client says hello\n");
@@ -129,7 +129,7 @@ TEST_F(LaunchTest, NoPasswordInAnyOutputOrMessage)
         }
     }
     ASSERT_TRUE(QFile::remove(puttyPath()));
-    runTask(puttySshClient(Context(), "127.0.0.1", "", name, password));
+    runTask(puttySshClient(Context(), settings(), "127.0.0.1", "", name, password));
     const QByteArray output = out.bytes();
     const QByteArray diagnostics = err.bytes();
 

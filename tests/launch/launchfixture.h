@@ -44,6 +44,14 @@ protected:
         terminal = Registry::put<TerminalController>(TerminalController::tag);
     }
 
+    // The settings a caller would hand the launchers now, in the chosen system's forms.
+    LaunchSettings settings() const
+    {
+        LaunchSettings chosen = launchSettings();
+        chosen.os = os;
+        return chosen;
+    }
+
     QString puttyPath() const { return work.filePath(QStringLiteral("app/putty.exe")); }
     QString puttyLog() const { return work.filePath(QStringLiteral("log/putty.log")); }
     QString winscpPath() const { return work.filePath(QStringLiteral("app/WinSCP/WinSCP.exe")); }
@@ -81,4 +89,6 @@ protected:
     FakePrograms fakes;
     ConfigController* config = nullptr;
     TerminalController* terminal = nullptr;
+    // The Windows forms unless a test asks for the Linux ones.
+    Os os = Os::Windows;
 };

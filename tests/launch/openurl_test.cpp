@@ -1,5 +1,5 @@
 #include "launchfixture.h"
-#include "tools/openurl.h"
+#include "tools/launch/openurl.h"
 
 TEST(LoginUrl, PrefixRemovedAndWrittenInTheStandardForm)
 {

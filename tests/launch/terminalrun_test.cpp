@@ -1,6 +1,6 @@
 #include "launchfixture.h"
-#include "tools/nettest.h"
-#include "tools/openurl.h"
+#include "tools/launch/nettest.h"
+#include "tools/launch/openurl.h"
 
 #include <optional>
 
@@ -101,7 +101,7 @@ TEST_F(TerminalRunTest, ChecksInOrderThenStartsTheLauncherOfProtocolAndClientTyp
         apply(row.settings);
         fakes.clearCalls();
         errors.clear();
-        runTask(terminalRun(Context(), QString::fromUtf8(row.protocol), "127.0.0.1", "", "", ""));
+        runTask(terminalRun(Context(), settings(), QString::fromUtf8(row.protocol), "127.0.0.1", "", "", ""));
         EXPECT_EQ(errors, row.message.isEmpty() ? QStringList() : QStringList { row.message });
         EXPECT_EQ(startedPrograms(), row.program.isEmpty() ? QStringList() : QStringList { row.program });
     }
@@ -115,8 +115,8 @@ TEST_F(TerminalRunTest, HandsEachLauncherItsInputs)
     const auto run = [this](const char* type, const char* protocol) {
         setConfig("selectTermType", QString::fromLatin1(type));
         fakes.clearCalls();
-        runTask(
-            terminalRun(Context(), QString::fromLatin1(protocol), "127.0.0.1", "2323", "admin", testSecret));
+        runTask(terminalRun(
+            Context(), settings(), QString::fromLatin1(protocol), "127.0.0.1", "2323", "admin", testSecret));
         return started().value(0);
     };
     EXPECT_EQ(run("putty", "TELNET"),
@@ -135,11 +135,11 @@ TEST_F(TerminalRunTest, HandsEachLauncherItsInputs)
 // A setting changed on the options page applies to the next start.
 TEST_F(TerminalRunTest, ReadsTheSettingsAtEachStart)
 {
-    runTask(terminalRun(Context(), "SSH", "127.0.0.1", "", "", ""));
+    runTask(terminalRun(Context(), settings(), "SSH", "127.0.0.1", "", "", ""));
     setConfig("selectTermType", "SecureCRT");
-    runTask(terminalRun(Context(), "SSH", "127.0.0.1", "", "", ""));
+    runTask(terminalRun(Context(), settings(), "SSH", "127.0.0.1", "", "", ""));
     setConfig("secureCRTPath", "");
-    runTask(terminalRun(Context(), "SSH", "127.0.0.1", "", "", ""));
+    runTask(terminalRun(Context(), settings(), "SSH", "127.0.0.1", "", "", ""));
     EXPECT_EQ(startedPrograms(), (QStringList { "putty.exe", "SecureCRT" }));
     EXPECT_EQ(errors, QStringList { noToolPath });
 }
@@ -166,7 +166,7 @@ TEST_F(TerminalRunTest, SerialClientChecksThenStartsPuttyForPuttyAndXshellAndSec
         apply(row.settings);
         fakes.clearCalls();
         errors.clear();
-        runTask(serialClient(Context()));
+        runTask(serialClient(Context(), settings()));
         EXPECT_EQ(errors, row.message.isEmpty() ? QStringList() : QStringList { row.message });
         EXPECT_EQ(started().size(), row.program.isEmpty() ? 0 : 1);
         EXPECT_EQ(started().value(0).value(0), row.program);
@@ -178,8 +178,8 @@ TEST_F(TerminalRunTest, SerialClientChecksThenStartsPuttyForPuttyAndXshellAndSec
 TEST_F(TerminalRunTest, DirectLaunchersNeedNoClientSettings)
 {
     apply(crtEmpty);
-    runTask(mstscStart(Context(), "127.0.0.1", "", "", ""));
-    runTask(winSCPClient(Context(), "ftp", "127.0.0.1", "", "", ""));
+    runTask(mstscStart(Context(), settings(), "127.0.0.1", "", "", ""));
+    runTask(winSCPClient(Context(), settings(), "ftp", "127.0.0.1", "", "", ""));
     runTask(openHttpsUrl(Context(), "127.0.0.1", ""));
     EXPECT_EQ(startedPrograms(), (QStringList { "mstsc", "WinSCP.exe", "xdg-open" }));
     EXPECT_EQ(errors, QStringList());
@@ -194,14 +194,13 @@ TEST_F(TerminalRunTest, SettingsAreReadFromTheRegisteredControllers)
     otherConfig.configData.insert("selectTermType", "SecureCRT");
     TerminalController otherTerminal;
     otherTerminal.serialPort = "COM9";
-    runTask(serialClient(Context()));
+    runTask(serialClient(Context(), settings()));
     ASSERT_EQ(started().size(), 1);
     EXPECT_EQ(started()[0].mid(0, 3), (QStringList { "putty.exe", "-serial", "COM3" }));
 
     Registry::remove<TerminalController>(TerminalController::tag);
     fakes.clearCalls();
-    runTask(puttySerialClient(Context()));
-    ASSERT_NE(Registry::tryFind<TerminalController>(TerminalController::tag), nullptr);
+    runTask(puttySerialClient(Context(), settings()));
     ASSERT_EQ(started().size(), 1);
     // No port chosen: the port's word is left out.
     EXPECT_EQ(started()[0].mid(0, 4), (QStringList { "putty.exe", "-serial", "-sercfg", "9600,8,n,1,n" }));

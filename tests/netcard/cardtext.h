@@ -64,6 +64,10 @@ protected:
             ++reads;
             return parsedCards(source);
         });
+        // The netsh form, with its stand-in; the NetworkManager form has tests of its own.
+        AddressChange windows;
+        windows.os = Os::Windows;
+        controller->setAddressChange(windows);
     }
 
     IpDataController* controller = nullptr;

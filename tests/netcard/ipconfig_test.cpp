@@ -49,6 +49,16 @@ protected:
         EXPECT_EQ(reads, 0);
     }
 
+    // The Windows form, its wait on the test's clock and a refresh that counts the reads.
+    AddressChange netsh()
+    {
+        AddressChange how;
+        how.os = Os::Windows;
+        how.clock = clock;
+        how.afterChange = [this] { ++reads; };
+        return how;
+    }
+
     FakePrograms fakes;
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
 };
@@ -66,7 +76,7 @@ TEST(NetshScript, TextForm)
 TEST_F(NetshTest, WithoutDns2TwoCommandsRunAndNothingIsEchoed)
 {
     OutputCapture capture;
-    const QString outcome = runTask(setIP(settings(), clock));
+    const QString outcome = runTask(setIP(settings(), netsh()));
     EXPECT_EQ(capture.text(), "");
     EXPECT_EQ(outcome, unknownOutcome);
     EXPECT_EQ(fakes.calls("netsh"),
@@ -78,7 +88,7 @@ TEST_F(NetshTest, WithoutDns2TwoCommandsRunAndNothingIsEchoed)
 
 TEST_F(NetshTest, Dns2AddsAThirdCommand)
 {
-    runTask(setIP(settings("127.0.0.1", "127.0.0.53", "127.0.0.54"), clock));
+    runTask(setIP(settings("127.0.0.1", "127.0.0.53", "127.0.0.54"), netsh()));
     const QList<QStringList> calls = fakes.calls("netsh");
     ASSERT_EQ(calls.size(), 3);
     EXPECT_EQ(calls[2],
@@ -87,7 +97,7 @@ TEST_F(NetshTest, Dns2AddsAThirdCommand)
 
 TEST_F(NetshTest, EmptyGatewayAndDns1KeepTheirWords)
 {
-    runTask(setIP(settings("", ""), clock));
+    runTask(setIP(settings("", ""), netsh()));
     const QList<QStringList> calls = fakes.calls("netsh");
     ASSERT_EQ(calls.size(), 2);
     EXPECT_EQ(calls[0].last(), "gateway=");
@@ -96,7 +106,7 @@ TEST_F(NetshTest, EmptyGatewayAndDns1KeepTheirWords)
 
 TEST_F(NetshTest, DhcpCommands)
 {
-    EXPECT_EQ(runTask(setDHCP("12", clock)), unknownOutcome);
+    EXPECT_EQ(runTask(setDHCP("12", netsh())), unknownOutcome);
     EXPECT_EQ(fakes.calls("netsh"),
         (QList<QStringList> {
             words("interface ipv4 set address 12 source=dhcp"), words("interface ip set dns 12 dhcp") }));
@@ -105,7 +115,7 @@ TEST_F(NetshTest, DhcpCommands)
 TEST_F(NetshTest, FailingCommandStopsTheScript)
 {
     fakes.setExitCode("netsh", 1, 2);
-    const QString outcome = runTask(setIP(settings("127.0.0.1", "127.0.0.53", "127.0.0.54"), clock));
+    const QString outcome = runTask(setIP(settings("127.0.0.1", "127.0.0.53", "127.0.0.54"), netsh()));
     // The commands are secret: the text names the program, not its arguments.
     EXPECT_EQ(outcome,
         setIPFailed + "ShellException(netsh, exitCode 1, workingDirectory: "
@@ -119,7 +129,7 @@ TEST_F(NetshTest, MissingNetsh)
     QTemporaryDir empty;
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", empty.path().toLocal8Bit());
-    const QString outcome = runTask(setDHCP("12", clock));
+    const QString outcome = runTask(setDHCP("12", netsh()));
     qputenv("PATH", path);
     EXPECT_TRUE(outcome.startsWith(setDHCPFailed + "ShellException(netsh, error: program not found"))
         << outcome.toStdString();
@@ -135,7 +145,7 @@ TEST_F(NetshTest, SuccessWaitsThenReadsTheCardsAgain)
     std::optional<QString> outcome;
     auto watch = [](QCoro::Task<QString> task, std::optional<QString>* out) -> QCoro::Task<void> {
         *out = co_await std::move(task);
-    }(setIP(settings(), clock), &outcome);
+    }(setIP(settings(), netsh()), &outcome);
 
     ASSERT_TRUE(waitUntil([this] { return clock->sleepers() == 1; }));
     EXPECT_EQ(clock->delays(), QList<std::chrono::milliseconds>({ std::chrono::seconds(2) }));

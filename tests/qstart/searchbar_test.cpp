@@ -4,6 +4,7 @@
 #include "tools/controllers/ipdatacontroller.h"
 #include "tools/controllers/searchbar.h"
 #include "tools/controllers/terminalcontroller.h"
+#include "tools/platform/consoleforms.h"
 
 namespace {
 
@@ -75,6 +76,9 @@ protected:
                   row({ { "name", "web2" }, { "path", "second" }, { "back1", "web" }, { "cmmd", "" } }) };
 
         auto* ip = Registry::put<IpDataController>(IpDataController::tag);
+        AddressChange windows;
+        windows.os = Os::Windows;
+        ip->setAddressChange(windows);
         ip->cards = { CardRecord { { "idx", "7" } }, CardRecord { { "idx", "9" } } };
         selectedCardIndex = 1;
         ip->favourites = {
@@ -151,7 +155,11 @@ TEST_F(SearchBarTest, EveryCommandAndMessage)
         { "cmd ipconfig /all", { "cmmdWindow(ipconfig|/all)" } },
         { "cmd ipconfig  /all", { "cmmdWindow(ipconfig||/all)" } },
         { "cmd ipset office", { "cmmdWindow(ipset|office)" } },
-        { "CMD ping 127.0.0.1", { "cmmdWindow(ping|127.0.0.1)" } },
+        // Linux runs the quick test panel's forms of ping and tracert.
+        { "cmd ping 127.0.0.1", { "cmmdWindow(ping|-c|4|127.0.0.1)" } },
+        { "cmd tracert 127.0.0.1", { "cmmdWindow(traceroute|-n|-w|0.3|127.0.0.1)" } },
+        { "cmd ping -n 2 127.0.0.1", { "cmmdWindow(ping|-n|2|127.0.0.1)" } },
+        { "CMD ping 127.0.0.1", { "cmmdWindow(ping|-c|4|127.0.0.1)" } },
         { "cmd start notepad c:\\a.txt", { "qStartRunner(notepad| c:\\a.txt)" } },
         { "cmd start notepad", { "qStartRunner(notepad|)" } },
         { "cmd START start notepad", { "qStartRunner(start| notepad)" } },
@@ -231,4 +239,13 @@ TEST_F(SearchBarTest, ProgramLaunchersReachTheStandIns)
     ASSERT_TRUE(waitUntil([&] { return fakes.calls("mstsc").size() == 1; }));
     EXPECT_EQ(fakes.calls("mstsc")[0], (QStringList { "/v:127.0.0.1", "a b" }));
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// Windows runs a typed ping or tracert as typed.
+TEST(TypedConsoleCommand, WindowsRunsItAsTyped)
+{
+    const Command ping = typedConsoleCommand("ping", { "127.0.0.1" }, Os::Windows);
+    EXPECT_EQ(QStringList { ping.program } + ping.arguments, (QStringList { "ping", "127.0.0.1" }));
+    const Command trace = typedConsoleCommand("tracert", { "127.0.0.1" }, Os::Windows);
+    EXPECT_EQ(QStringList { trace.program } + trace.arguments, (QStringList { "tracert", "127.0.0.1" }));
 }

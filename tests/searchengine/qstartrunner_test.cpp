@@ -107,3 +107,12 @@ TEST_F(QstartRunnerTest, FailuresShowTheRunnersError)
     EXPECT_TRUE(errors[1].startsWith(QStringLiteral("启动程序出错,error:ShellException(") + broken))
         << errors[1].toStdString();
 }
+
+// A path that a starter would read as one of its options is refused before anything starts.
+TEST_F(QstartRunnerTest, PathBeginningWithADashIsRefused)
+{
+    runTask(qStartRunner({}, QStringLiteral("--help"), QString()));
+    runTask(qStartRunner({}, QStringLiteral("-x.exe"), QStringLiteral("a")));
+    EXPECT_EQ(errors, (QStringList { pathRefused, pathRefused }));
+    EXPECT_TRUE(fakes.allCalls().isEmpty());
+}

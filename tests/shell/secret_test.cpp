@@ -143,7 +143,9 @@ TEST(SecretCommand, AddressCommandFailureText)
     QString output;
     {
         OutputCapture out, err(STDERR_FILENO);
-        outcome = runTask(setIP(settings));
+        AddressChange netsh;
+        netsh.os = Os::Windows;
+        outcome = runTask(setIP(settings, netsh));
         output = out.text() + err.text();
     }
     EXPECT_TRUE(outcome.contains(QStringLiteral("ShellException(netsh, exitCode 1")))

@@ -143,6 +143,16 @@ QList<FakePrograms::Call> FakePrograms::allCalls() const
             call.arguments.append(argument.toString());
         }
         call.workingDirectory = object.value(QLatin1String("cwd")).toString();
+        if (object.contains(QLatin1String("pwfileExisted"))) {
+            call.passwordFileExisted = object.value(QLatin1String("pwfileExisted")).toBool();
+        }
+        if (object.contains(QLatin1String("pwfile"))) {
+            call.passwordFileContent = object.value(QLatin1String("pwfile")).toString();
+        }
+        call.passwordFileGone = object.value(QLatin1String("pwfileGone")).toBool();
+        if (object.contains(QLatin1String("stdin"))) {
+            call.standardInput = object.value(QLatin1String("stdin")).toString();
+        }
         calls.append(call);
     }
     return calls;

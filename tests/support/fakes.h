@@ -30,6 +30,13 @@ public:
         QString program;
         QStringList arguments;
         QString workingDirectory;
+        // A login client's password file (-pwfile): whether it was there at the start, what was read
+        // from it (none when the client did not read it) and whether it was gone soon after.
+        std::optional<bool> passwordFileExisted;
+        std::optional<QString> passwordFileContent;
+        bool passwordFileGone = false;
+        // Standard input, when the client read it (xfreerdp /from-stdin).
+        std::optional<QString> standardInput;
     };
 
     FakePrograms();

@@ -71,6 +71,8 @@ protected:
         ASSERT_TRUE(QFile::link(FakePrograms::path("putty.exe"), dir.filePath("app/putty.exe")));
         ASSERT_TRUE(QFile::link(FakePrograms::path("WinSCP.exe"), dir.filePath("app/WinSCP/WinSCP.exe")));
         config = Registry::put<ConfigController>(ConfigController::tag);
+        // The Windows forms' words; the Linux ones are checked with the launchers.
+        config->clientForms = Os::Windows;
         config->configData
             = Row { { "selectTermType", "putty" }, { "xshellPath", FakePrograms::path("Xshell") } };
         controller = Registry::put<TerminalController>(TerminalController::tag);

@@ -1,8 +1,11 @@
 #include "page/config/filefunc.h"
 
 #include "page/layout/filedialogs.h"
+#include "tools/launch/launchsettings.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 
 namespace {
 FilePicker& filePicker()
@@ -17,7 +20,27 @@ void setFilePicker(FilePicker picker)
     filePicker() = std::move(picker);
 }
 
-QCoro::Task<QString> pickFileFullPathName(QWidget* parent)
+namespace {
+
+class RunnableFiles : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files) {
+            return true;
+        }
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || info.isExecutable();
+    }
+};
+
+} // namespace
+
+QCoro::Task<QString> pickFileFullPathName(QWidget* parent, Os os)
 {
     if (filePicker()) {
         co_return filePicker()(parent);
@@ -26,9 +49,17 @@ QCoro::Task<QString> pickFileFullPathName(QWidget* parent)
     dialog->setObjectName(QStringLiteral("pickFileDialog"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setNameFilter(QStringLiteral("可执行文件 (*.exe)"));
-    // Windows names ignore case: "PUTTY.EXE" is an executable too.
-    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+    const QString nameFilter = clientProgramNameFilter(os);
+    if (!nameFilter.isEmpty()) {
+        dialog->setNameFilter(nameFilter);
+        // Windows names ignore case: "PUTTY.EXE" is an executable too.
+        dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+    } else {
+        // Folders to walk through, and the files that may be run (the dialog's own permission filter
+        // cannot say "executable only", so a proxy model does).
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setProxyModel(new RunnableFiles(dialog));
+    }
     auto chosen = chosenFile(dialog);
     co_return co_await std::move(chosen);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/platform/platform.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -7,9 +9,10 @@
 
 #include <functional>
 
-// Asks for one executable (".exe") file; yields its full path, or a null text when the user cancels.
-// The dialog is window-modal over `parent`'s window and does not block the event loop.
-QCoro::Task<QString> pickFileFullPathName(QWidget* parent = nullptr);
+// Asks for one executable file (".exe" on Windows, one that may be run on Linux); yields its full path,
+// or a null text when the user cancels. The dialog is window-modal over `parent`'s window and does not
+// block the event loop.
+QCoro::Task<QString> pickFileFullPathName(QWidget* parent = nullptr, Os os = hostOs);
 
 // Replaces the file dialog, e.g. in tests; an empty function brings the dialog back.
 using FilePicker = std::function<QString(QWidget* parent)>;

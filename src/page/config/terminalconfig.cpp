@@ -49,7 +49,10 @@ TerminalConfigWindow::TerminalConfigWindow(QWidget* parent)
     const QStringList titles { QStringLiteral("PuTTY"), QStringLiteral("SecureCRT"),
         QStringLiteral("Xshell") };
     for (int i = 0; i < titles.size(); ++i) {
-        auto* radio = new WideRadioButton(titles[i]);
+        // Xshell says beside its name where it is for Windows only.
+        const QString note
+            = config->termTypes[i] == QLatin1String("Xshell") ? xshellNote(config->clientForms) : QString();
+        auto* radio = new WideRadioButton(note.isEmpty() ? titles[i] : titles[i] + u' ' + note);
         radio->setObjectName(QStringLiteral("termType_") + config->termTypes[i]);
         // 200 wide where the column has room; in a narrow one they close up to their titles.
         radio->setMaximumWidth(200);
@@ -128,7 +131,8 @@ void TerminalConfigWindow::refresh()
 QCoro::Task<void> TerminalConfigWindow::browse(QString key)
 {
     QPointer<TerminalConfigWindow> self(this);
-    auto pick = pickFileFullPathName(this);
+    auto pick
+        = pickFileFullPathName(this, Registry::find<ConfigController>(ConfigController::tag)->clientForms);
     const QString path = co_await std::move(pick);
     if (!self) {
         co_return;

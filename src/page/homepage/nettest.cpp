@@ -5,6 +5,7 @@
 #include "page/layout/dialogs.h"
 #include "page/terminalpage/inputfilter.h"
 #include "page/terminalpage/logininputs.h"
+#include "tools/controllers/configcontroller.h"
 #include "tools/nettestwindows.h"
 #include "tools/registry.h"
 #include "tools/tasks.h"
@@ -143,7 +144,7 @@ void NetTestWindow::press(QuickButton button)
         tcpTestWindow(this, inputs.target, inputs.port);
         break;
     default:
-        startQuickLogin(Context(this), button, inputs);
+        startQuickLogin(Context(this), launchSettings(), button, inputs);
         break;
     }
 }

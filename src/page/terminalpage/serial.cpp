@@ -3,8 +3,9 @@
 #include "page/layout/binding.h"
 #include "page/layout/containers.h"
 #include "tools/context.h"
+#include "tools/controllers/configcontroller.h"
 #include "tools/controllers/terminalcontroller.h"
-#include "tools/nettest.h"
+#include "tools/launch/nettest.h"
 #include "tools/registry.h"
 #include "tools/tasks.h"
 
@@ -79,5 +80,5 @@ void SeriallWindow::start()
         reportError(Context(this), QStringLiteral("请选择串口设备."));
         return;
     }
-    startDetached(serialClient(Context(this)), "serial login");
+    startDetached(serialClient(Context(this), launchSettings()), "serial login");
 }

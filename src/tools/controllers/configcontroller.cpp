@@ -1,6 +1,6 @@
 #include "tools/controllers/configcontroller.h"
 
-#include "tools/launchsettings.h"
+#include "tools/controllers/terminalcontroller.h"
 #include "tools/paths.h"
 #include "tools/registry.h"
 #include "tools/tasks.h"
@@ -11,18 +11,26 @@
 ConfigController::ConfigController(QObject* parent)
     : Controller(parent)
 {
-    setConfiguredValueReader([](const QString& key) -> std::optional<QString> {
-        const auto* config = Registry::tryFind<ConfigController>(tag);
-        if (!config) {
-            return std::nullopt;
-        }
+}
+
+LaunchSettings launchSettings()
+{
+    LaunchSettings settings;
+    if (const auto* config = Registry::tryFind<ConfigController>(ConfigController::tag)) {
         // Missing and null both read as absent.
-        const QVariant value = config->configData.value(key);
-        if (value.isNull()) {
-            return std::nullopt;
-        }
-        return value.toString();
-    });
+        const auto value = [config](const char* key) -> std::optional<QString> {
+            const QVariant stored = config->configData.value(QString::fromLatin1(key));
+            return stored.isNull() ? std::nullopt : std::optional<QString>(stored.toString());
+        };
+        settings.termType = value("selectTermType");
+        settings.secureCRTPath = value("secureCRTPath").value_or(QString());
+        settings.xshellPath = value("xshellPath").value_or(QString());
+        settings.os = config->clientForms;
+    }
+    if (const auto* terminal = Registry::tryFind<TerminalController>(TerminalController::tag)) {
+        settings.serial = SerialLine { terminal->serialPort, terminal->baudRate };
+    }
+    return settings;
 }
 
 const QStringList& ConfigController::storedKeys()

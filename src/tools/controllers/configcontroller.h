@@ -3,6 +3,7 @@
 #include "tools/context.h"
 #include "tools/controller.h"
 #include "tools/database/database.h"
+#include "tools/launch/launchsettings.h"
 
 #include <QCoro/QCoroTask>
 
@@ -15,10 +16,11 @@ public:
     static inline const QString secureCrtPathKey = QStringLiteral("secureCRTPath");
     static inline const QString xshellPathKey = QStringLiteral("xshellPath");
 
-    // Installs the reader through which the launchers see the registered record.
     explicit ConfigController(QObject* parent = nullptr);
 
     Row configData;
+    // Whose client forms the launchers run: this system's (tests choose the Windows ones here).
+    Os clientForms = hostOs;
     const QStringList termTypes { QStringLiteral("putty"), QStringLiteral("SecureCRT"),
         QStringLiteral("Xshell") };
     double latestVersion = 0.0;
@@ -51,3 +53,7 @@ public:
 
 // Creates and registers the one ConfigController, then starts loading row 1 without waiting.
 ConfigController* initConfigData();
+
+// What the launchers are handed at a start: the client settings of the registered record and the
+// serial line of the registered TerminalController (nothing configured when neither is there).
+LaunchSettings launchSettings();

@@ -46,20 +46,6 @@ IpDataController::IpDataController(QObject* parent)
     placeholder.insert(QStringLiteral("errstr"), QString());
     cards.append(placeholder);
 
-    // A change of the settings reads the cards again: those of the registered controller, whichever
-    // instance installed this.
-    setCardListHolder([]() -> CardListRefresh {
-        QPointer<IpDataController> held = Registry::tryFind<IpDataController>(tag);
-        if (!held) {
-            return {};
-        }
-        return [held]() {
-            if (held) {
-                held->refreshCards();
-            }
-        };
-    });
-
     Row favourite;
     favourite.insert(QStringLiteral("id"), QStringLiteral("0"));
     favourite.insert(QStringLiteral("name"), QStringLiteral("loading"));
@@ -149,6 +135,18 @@ void IpDataController::refreshCards()
     startDetached(initDate(), "card list read");
 }
 
+AddressChange IpDataController::afterChange()
+{
+    // A change that worked reads the cards again, unless this controller is gone by then.
+    AddressChange how = m_change;
+    how.afterChange = [self = QPointer<IpDataController>(this)]() {
+        if (self) {
+            self->refreshCards();
+        }
+    };
+    return how;
+}
+
 QMap<QString, QString> IpDataController::settingsFor(const QString& name, const Row& values) const
 {
     QMap<QString, QString> settings;
@@ -167,13 +165,13 @@ bool IpDataController::applySettings(Context context, IpData form)
         reportError(context, formError);
         return false;
     }
-    reportResult(context, setIP(settingsFor(form.name, form.toMap())));
+    reportResult(context, setIP(settingsFor(form.name, form.toMap()), afterChange()));
     return true;
 }
 
 void IpDataController::applyDhcp(Context context)
 {
-    reportResult(context, setDHCP(chosenCard().value(QStringLiteral("idx"))));
+    reportResult(context, setDHCP(chosenCard().value(QStringLiteral("idx")), afterChange()));
 }
 
 bool IpDataController::applyFavourite(Context context, QString nameOrAddress)
@@ -183,7 +181,7 @@ bool IpDataController::applyFavourite(Context context, QString nameOrAddress)
             || favourite.value(QStringLiteral("ipaddress")).toString() == nameOrAddress) {
             QMap<QString, QString> settings = settingsFor(QString(), favourite);
             settings.remove(QStringLiteral("name"));
-            reportResult(context, setIP(settings));
+            reportResult(context, setIP(settings, afterChange()));
             return true;
         }
     }

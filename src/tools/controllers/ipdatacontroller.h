@@ -3,6 +3,7 @@
 #include "tools/context.h"
 #include "tools/controller.h"
 #include "tools/database/database.h"
+#include "tools/ipconfig.h"
 #include "tools/ipdata.h"
 #include "tools/netcard.h"
 
@@ -20,7 +21,7 @@ class IpDataController : public Controller {
     Q_OBJECT
 public:
     static inline const QString tag = QStringLiteral("ipdata");
-    static inline const QString formError = QStringLiteral("配置填写出错,请检查配置!");
+    static inline const QString formError = ipconfigtext::formError;
     static inline const QString noFavourite = QStringLiteral("未找到收藏夹配置,请确认名称或IP是否正确.");
 
     // Where the cards come from; tests hand in their own list.
@@ -78,13 +79,18 @@ public:
     CardRecord chosenCard() const;
 
     void setCardReader(CardReader reader) { m_readCards = std::move(reader); }
+    // How changes are made (the system's form, the clock); tests choose the Windows form or a bus.
+    void setAddressChange(AddressChange how) { m_change = std::move(how); }
 
     // The keys upData copies, in the form's order.
     static const QStringList& formKeys();
 
 private:
+    // What setIP and setDHCP do after a change that worked: read the cards again.
+    AddressChange afterChange();
     // The settings setIP takes, for the chosen card.
     QMap<QString, QString> settingsFor(const QString& name, const Row& values) const;
 
     CardReader m_readCards;
+    AddressChange m_change;
 };

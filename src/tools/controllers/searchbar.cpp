@@ -2,11 +2,13 @@
 #include "tools/desktop/logcategories.h"
 
 #include "tools/barcommand.h"
+#include "tools/controllers/configcontroller.h"
 #include "tools/controllers/ipdatacontroller.h"
 #include "tools/controllers/qstart.h"
 #include "tools/controllers/terminalcontroller.h"
-#include "tools/nettest.h"
-#include "tools/openurl.h"
+#include "tools/launch/nettest.h"
+#include "tools/launch/openurl.h"
+#include "tools/platform/consoleforms.h"
 #include "tools/qstartrunner.h"
 #include "tools/registry.h"
 #include "tools/tasks.h"
@@ -66,12 +68,24 @@ BarLaunchers BarLaunchers::programs()
 {
     BarLaunchers launchers;
     launchers.start = &qStartRunner;
-    launchers.login = &terminalRun;
-    launchers.mstsc = &mstscStart;
-    launchers.winScp = &winSCPClient;
+    // The launchers get the settings as they are at the start.
+    launchers.login
+        = [](Context c, QString protocol, QString host, QString port, QString user, QString password) {
+              return terminalRun(std::move(c), launchSettings(), std::move(protocol), std::move(host),
+                  std::move(port), std::move(user), std::move(password));
+          };
+    launchers.mstsc = [](Context c, QString host, QString port, QString user, QString password) {
+        return mstscStart(std::move(c), launchSettings(), std::move(host), std::move(port), std::move(user),
+            std::move(password));
+    };
+    launchers.winScp
+        = [](Context c, QString scheme, QString host, QString port, QString user, QString password) {
+              return winSCPClient(std::move(c), launchSettings(), std::move(scheme), std::move(host),
+                  std::move(port), std::move(user), std::move(password));
+          };
     launchers.http = &openHttpUrl;
     launchers.https = &openHttpsUrl;
-    launchers.serial = &serialClient;
+    launchers.serial = [](Context c) { return serialClient(std::move(c), launchSettings()); };
     return launchers;
 }
 
@@ -124,7 +138,8 @@ void searchBarRun(Context context, QString text)
         return;
     case BarCommand::Kind::CommandWindow:
         if (run.commandWindow) {
-            run.commandWindow(context, values[0], values.mid(1));
+            const Command typed = typedConsoleCommand(values[0], values.mid(1), hostOs);
+            run.commandWindow(context, typed.program, typed.arguments);
         } else {
             qCWarning(lcSearch, "no command window is installed");
         }

@@ -1,12 +1,14 @@
 #include "tools/controllers/terminalcontroller.h"
 #include "tools/desktop/logcategories.h"
 
+#include "tools/controllers/configcontroller.h"
+
 #include "tools/findserialport.h"
 #include "tools/golib/golibloader.h"
 #include "tools/imports/importrows.h"
 #include "tools/imports/puttysessions.h"
 #include "tools/imports/sshconfig.h"
-#include "tools/nettest.h"
+#include "tools/launch/nettest.h"
 #include "tools/registry.h"
 #include "tools/tasks.h"
 #include "tools/typename.h"
@@ -44,12 +46,6 @@ TerminalController::TerminalController(QObject* parent)
         placeholder.insert(QString::fromLatin1(column), loadingText);
     }
     termList.append(placeholder);
-
-    // The serial launchers read the line of the registered controller, made here when there is none.
-    setSerialLineReader([]() {
-        const auto* terminal = Registry::put<TerminalController>(tag);
-        return SerialLine { terminal->serialPort, terminal->baudRate };
-    });
 }
 
 const QStringList& TerminalController::protocols()
@@ -139,7 +135,8 @@ void TerminalController::startLogin(
     }
     const QString protocol = findProtocol();
     upStateTerminal();
-    startDetached(terminalRun(context, protocol, target, port, user, password), "login start");
+    startDetached(
+        terminalRun(context, launchSettings(), protocol, target, port, user, password), "login start");
 }
 
 QCoro::Task<void> TerminalController::initTermDataList()
@@ -315,7 +312,11 @@ QCoro::Task<void> TerminalController::deleteLogin(QVariant id)
 
 void TerminalController::startFavourite(Context context, Row row)
 {
-    startFavourite(std::move(context), std::move(row), &terminalRun);
+    startFavourite(std::move(context), std::move(row),
+        [](Context c, QString protocol, QString host, QString port, QString user, QString password) {
+            return terminalRun(std::move(c), launchSettings(), std::move(protocol), std::move(host),
+                std::move(port), std::move(user), std::move(password));
+        });
 }
 
 void TerminalController::startFavourite(Context context, Row row, const LoginLauncher& launch)

@@ -4,7 +4,7 @@
 #include "tools/controller.h"
 #include "tools/database/database.h"
 #include "tools/imports/logins.h"
-#include "tools/launchsettings.h"
+#include "tools/launch/launchsettings.h"
 #include "tools/platform/platform.h"
 
 #include <QCoro/QCoroTask>

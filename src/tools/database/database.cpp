@@ -3,6 +3,7 @@
 #include "tools/database/dbthread.h"
 #include "tools/desktop/logcategories.h"
 #include "tools/paths.h"
+#include "tools/platform/platform.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,6 +37,21 @@ std::function<void(sqlite3*)>& openHook()
     return hook;
 }
 
+// The database holds hosts, user names and notes: its folder is the owner's alone (0700) and its file
+// readable by the owner only (0600); SQLite gives its journal the file's rights. Also tightens a database
+// made before. (Windows keeps the rights of the user's profile folder.)
+void keepPrivate(const QString& file)
+{
+    if (hostOs != Os::Linux) {
+        return;
+    }
+    namespace fs = std::filesystem;
+    const fs::path path(QDir::fromNativeSeparators(file).toStdU16String());
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+    fs::permissions(path.parent_path(), fs::perms::owner_all, fs::perm_options::replace, ec);
+}
+
 // The shared connection. Touched only on the database thread.
 class Connection {
 public:
@@ -61,6 +77,7 @@ public:
             throw DatabaseError(message.toStdString(), rc);
         }
         sqlite3_busy_timeout(db, 5000);
+        keepPrivate(path);
         if (openHook()) {
             openHook()(db);
         }
@@ -205,6 +222,7 @@ std::optional<QString> ensureFile(const QString& dir, const QString& file)
     if (rc != SQLITE_OK) {
         return QStringLiteral("创建数据库文件错误:") + error;
     }
+    keepPrivate(file);
     return std::nullopt;
 }
 

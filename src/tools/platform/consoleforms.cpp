@@ -55,3 +55,23 @@ QString ConsoleStreamDecoder::decode(QByteArrayView chunk)
     }
     return {};
 }
+
+Command typedConsoleCommand(const QString& program, const QStringList& arguments, Os os)
+{
+    switch (os) {
+    case Os::Windows:
+        break;
+    case Os::Linux:
+        if (arguments.size() == 1 && program.compare(QLatin1String("ping"), Qt::CaseInsensitive) == 0) {
+            return quickPingCommand(arguments.first(), os);
+        }
+        if (arguments.size() == 1 && program.compare(QLatin1String("tracert"), Qt::CaseInsensitive) == 0) {
+            return traceRouteCommand(arguments.first(), os);
+        }
+        break;
+    }
+    Command command;
+    command.program = program;
+    command.arguments = arguments;
+    return command;
+}

@@ -21,6 +21,11 @@
 Command quickPingCommand(const QString& target, Os os);
 Command traceRouteCommand(const QString& target, Os os);
 
+// A console command typed in the command bar ("cmd ping <target>", "cmd tracert <target>") in this
+// system's form: on Linux "ping" and "tracert" with one target take the forms above; anything else, and
+// everything on Windows, runs as typed.
+Command typedConsoleCommand(const QString& program, const QStringList& arguments, Os os);
+
 // Decodes a console program's output piece by piece in the system's console encoding: GBK on Windows
 // (code page 936), the locale's encoding elsewhere. A character whose bytes arrive in different pieces
 // comes out whole with the piece that completes it.

@@ -37,6 +37,9 @@ struct Command {
     // "NAME=value" entries set in the program's environment on top of ours (a console program read
     // in a fixed locale, for example).
     QStringList environment;
+    // What the program reads on its standard input (then end of input); empty gives it none. A secret
+    // here (a password for a client that reads it there) never reaches any text about the command.
+    QByteArray standardInput;
     // Streamed output carries the program's standard error too, where a tool writes its failures
     // (iputils ping does; Windows ping writes everything to standard output).
     bool errorsInOutput = false;

@@ -61,7 +61,9 @@ QCoro::Task<bool> Process::start()
 
     m_process = new QProcess(this);
     m_process->setWorkingDirectory(m_directory);
-    m_process->setStandardInputFile(QProcess::nullDevice());
+    if (m_command.standardInput.isEmpty()) {
+        m_process->setStandardInputFile(QProcess::nullDevice());
+    }
     if (!m_command.environment.isEmpty()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString& entry : m_command.environment) {
@@ -88,6 +90,10 @@ QCoro::Task<bool> Process::start()
     }
     setProcessCommand(*m_process, path, m_command.arguments);
     connect(m_process, &QProcess::started, this, [this] {
+        if (!m_command.standardInput.isEmpty()) {
+            m_process->write(m_command.standardInput);
+            m_process->closeWriteChannel();
+        }
         m_pid = m_process->processId();
         setState(State::Running);
     });
@@ -96,7 +102,7 @@ QCoro::Task<bool> Process::start()
     connect(m_process, &QProcess::errorOccurred, this,
         [this](QProcess::ProcessError error) { onErrorOccurred(int(error)); });
     setState(State::Starting);
-    m_process->start(QIODevice::ReadOnly);
+    m_process->start(m_command.standardInput.isEmpty() ? QIODevice::ReadOnly : QIODevice::ReadWrite);
 
     // The signals that move the state on arrive from the event loop, so none is missed between the
     // check and the await. A start and an exit can come in one pass of it.

@@ -9,10 +9,11 @@
 //            the ShellException of a command that did not start, crashed or exited non-zero.
 //   Forward  both outputs go straight to the program's own (clients started by the launchers).
 //
-// Standard input is always empty. A command started many times (a scan's probes) is resolved once
-// (Command::resolve) and copied for each start. Texts about a secret command never hold its arguments
-// (command.h). Keep the object alive while awaiting it; destroying it ends a program still running.
-// A Process lives on the thread that made it, which needs an event loop (the scanner's worker has one).
+// Standard input is empty unless the command brings its own (Command::standardInput). A command started many
+// times (a scan's probes) is resolved once (Command::resolve) and copied for each start. Texts about a secret
+// command never hold its arguments (command.h). Keep the object alive while awaiting it; destroying it ends a
+// program still running. A Process lives on the thread that made it, which needs an event loop (the scanner's
+// worker has one).
 
 #include "tools/shell/command.h"
 

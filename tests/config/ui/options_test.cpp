@@ -1,12 +1,14 @@
 #include "hosttest.h"
 #include "page/config.h"
 #include "page/config/filefunc.h"
+
 #include "page/layout/router.h"
 #include "testutil.h"
 #include "tools/controllers/configcontroller.h"
 #include "tools/database/database.h"
 #include "tools/paths.h"
 #include "tools/registry.h"
+#include <QLabel>
 
 #include <QAction>
 #include <QApplication>
@@ -75,6 +77,22 @@ protected:
             return dialog && dialog->isVisible();
         });
         return dialog && dialog->isVisible() ? dialog : nullptr;
+    }
+    // The names the dialog lists in the folder once it has read at least `count` of them, sorted.
+    static QStringList listed(QFileDialog* dialog, const QString& folder, int count)
+    {
+        dialog->setDirectory(folder);
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        QStringList shown;
+        waitUntil([&]() {
+            shown.clear();
+            for (int i = 0; list && i < list->model()->rowCount(list->rootIndex()); ++i) {
+                shown << list->model()->index(i, 0, list->rootIndex()).data().toString();
+            }
+            return shown.size() >= count;
+        });
+        shown.sort(Qt::CaseInsensitive);
+        return shown;
     }
     Row storedRow() { return runTask(queryDataFromTableWhere(QVariantList { 1 })); }
 
@@ -159,6 +177,7 @@ TEST_F(OptionsPageTest, ClearButtonStoresAnEmptyTextAndKeepsTheRest)
 TEST_F(OptionsPageTest, FileDialogOffersOnlyExecutables)
 {
     startPage();
+    config->clientForms = Os::Windows;
     QFileDialog* dialog = openXshellBrowse();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->nameFilters(), QStringList { "可执行文件 (*.exe)" });
@@ -200,20 +219,31 @@ TEST_F(OptionsPageTest, FileDialogListsExecutablesWhateverTheirCase)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     startPage();
+    config->clientForms = Os::Windows;
     QFileDialog* dialog = openXshellBrowse();
     ASSERT_NE(dialog, nullptr);
-    dialog->setDirectory(folder.path());
-    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
-    ASSERT_NE(list, nullptr);
-    QStringList shown;
-    ASSERT_TRUE(waitUntil([&]() {
-        shown.clear();
-        for (int i = 0; i < list->model()->rowCount(list->rootIndex()); ++i) {
-            shown << list->model()->index(i, 0, list->rootIndex()).data().toString();
+    EXPECT_EQ(listed(dialog, folder.path(), 3), (QStringList { "PUTTY.EXE", "WinSCP.exe", "Xshell.Exe" }));
+    andWaitForStore([&]() { dialog->reject(); });
+}
+
+// On Linux the chooser has no ".exe" filter: it lists the files that may be run, and the Xshell choice
+// says it is for Windows only.
+TEST_F(OptionsPageTest, LinuxChooserListsRunnableFilesAndXshellIsMarkedWindowsOnly)
+{
+    QTemporaryDir folder;
+    for (const char* name : { "putty", "SecureCRT", "readme.txt", "putty.exe" }) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        if (QByteArray(name) != "readme.txt" && QByteArray(name) != "putty.exe") {
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
         }
-        return shown.size() >= 3;
-    }));
-    shown.sort(Qt::CaseInsensitive);
-    EXPECT_EQ(shown, (QStringList { "PUTTY.EXE", "WinSCP.exe", "Xshell.Exe" }));
+    }
+    startPage();
+    ASSERT_EQ(config->clientForms, Os::Linux);
+    EXPECT_EQ(child<QRadioButton>("termType_Xshell")->text(), "Xshell (仅 Windows)");
+    QFileDialog* dialog = openXshellBrowse();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->nameFilters().join(' ').contains(".exe"));
+    EXPECT_EQ(listed(dialog, folder.path(), 2), (QStringList { "putty", "SecureCRT" }));
     andWaitForStore([&]() { dialog->reject(); });
 }

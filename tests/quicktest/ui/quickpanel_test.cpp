@@ -31,6 +31,8 @@ protected:
         ASSERT_TRUE(QFile::link(FakePrograms::path(QStringLiteral("putty.exe")), putty()));
         ASSERT_TRUE(QFile::link(FakePrograms::path(QStringLiteral("WinSCP.exe")), winscp()));
         auto* config = Registry::put<ConfigController>(ConfigController::tag);
+        // The Windows forms' words; the Linux ones are checked with the launchers.
+        config->clientForms = Os::Windows;
         config->configData = Row { { QStringLiteral("selectTermType"), QStringLiteral("putty") } };
         host = std::make_unique<QWidget>();
         host->resize(1280, 720);

@@ -1,6 +1,6 @@
-#include "tools/openurl.h"
+#include "tools/launch/openurl.h"
 
-#include "tools/platform/launchforms.h"
+#include "tools/launch/launchforms.h"
 #include "tools/platform/native.h"
 #include "tools/shell/shell.h"
 

@@ -1,4 +1,4 @@
-#include "tools/platform/launchforms.h"
+#include "tools/launch/launchforms.h"
 
 #include <QUrl>
 
@@ -198,6 +198,85 @@ LaunchCommands secureCRTSerial(const QString& crtPath, const QString& port, cons
     appendValue(words, baudRate);
     words << QStringLiteral("/NOXON") << QStringLiteral("/NOCTS");
     return { secret(words) };
+}
+
+LaunchCommands puttySshLinux(const ClientPaths& paths, const LoginTarget& target, const QString& passwordFile)
+{
+    QStringList words { paths.putty, QStringLiteral("-ssh") };
+    if (!target.user.isEmpty() && !target.password.isEmpty()) {
+        words << QStringLiteral("-l") << target.user;
+        if (!passwordFile.isEmpty()) {
+            words << QStringLiteral("-pwfile") << passwordFile;
+        }
+    }
+    if (portSet(target.port, QStringLiteral("22"))) {
+        words << QStringLiteral("-P") << target.port;
+    }
+    appendValue(words, target.host);
+    words << sessionLog << paths.puttyLog << logAppend;
+    return { secret(words) };
+}
+
+namespace {
+
+QString rdpAddress(const LoginTarget& target)
+{
+    QString address = target.host;
+    if (portSet(target.port, QStringLiteral("3389"))) {
+        address += u':' + target.port;
+    }
+    return address;
+}
+
+} // namespace
+
+LaunchCommands xfreerdp(const LoginTarget& target)
+{
+    QStringList words { QStringLiteral("xfreerdp"), QStringLiteral("/v:") + rdpAddress(target) };
+    if (!target.user.isEmpty()) {
+        words << QStringLiteral("/u:") + target.user;
+    }
+    Command command = secret(words);
+    if (!target.user.isEmpty() && !target.password.isEmpty()) {
+        // ":force" reads the password alone, before connecting; without it the domain is read first.
+        command.arguments << QStringLiteral("/from-stdin:force");
+        command.standardInput = target.password.toUtf8() + '\n';
+    }
+    return { command };
+}
+
+LaunchCommands remmina(const LoginTarget& target)
+{
+    QString url = QStringLiteral("rdp://");
+    if (!target.user.isEmpty()) {
+        url += urlPart(target.user) + u'@';
+    }
+    url += rdpAddress(target);
+    return { secret({ QStringLiteral("remmina"), QStringLiteral("-c"), url }) };
+}
+
+QString transferAddress(const QString& scheme, const LoginTarget& target)
+{
+    const bool ftp = scheme == QLatin1String("ftp");
+    QString port = target.port;
+    if (port.isEmpty()) {
+        port = ftp ? QStringLiteral("21") : QStringLiteral("22");
+    }
+    QString url = ftp ? QStringLiteral("ftp://") : QStringLiteral("sftp://");
+    if (!target.user.isEmpty()) {
+        url += urlPart(target.user) + u'@';
+    }
+    return url + target.host + u':' + port;
+}
+
+LaunchCommands fileZilla(const QString& scheme, const LoginTarget& target)
+{
+    return { secret({ QStringLiteral("filezilla"), transferAddress(scheme, target) }) };
+}
+
+LaunchCommands xdgOpenTransfer(const QString& scheme, const LoginTarget& target)
+{
+    return { secret({ QStringLiteral("xdg-open"), transferAddress(scheme, target) }) };
 }
 
 } // namespace launchforms

@@ -50,6 +50,24 @@ LaunchCommands mstsc(const LoginTarget& target);
 LaunchCommands puttySerial(const ClientPaths& paths, const QString& port, const QString& baudRate);
 LaunchCommands secureCRTSerial(const QString& crtPath, const QString& port, const QString& baudRate);
 
+// The Linux forms of the clients found on the system. No password stands on a command line: PuTTY
+// reads it from a file (-pwfile, PuTTY 0.77 and later), xfreerdp from its standard input; FileZilla and
+// the desktop's handler get none and ask for it themselves.
+
+// passwordFile: where PuTTY reads the password; empty when it cannot (an older PuTTY), and then it asks
+// for the password itself.
+LaunchCommands puttySshLinux(
+    const ClientPaths& paths, const LoginTarget& target, const QString& passwordFile);
+// xfreerdp /v:host[:port] /u:user, the password on its standard input (read before it connects).
+LaunchCommands xfreerdp(const LoginTarget& target);
+// remmina -c rdp://user@host[:port]: Remmina asks for the password.
+LaunchCommands remmina(const LoginTarget& target);
+// The file-transfer address, with user, host and port but no password; SCP goes as SFTP, which both
+// FileZilla and the desktop's handlers speak.
+QString transferAddress(const QString& scheme, const LoginTarget& target);
+LaunchCommands fileZilla(const QString& scheme, const LoginTarget& target);
+LaunchCommands xdgOpenTransfer(const QString& scheme, const LoginTarget& target);
+
 } // namespace launchforms
 
 // How the system's handler is asked to open a web address: the shell's open verb on Windows
