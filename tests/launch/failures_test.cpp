@@ -152,7 +152,7 @@ TEST_F(LaunchTest, FailedStartsReachTheLogWithoutThePassword)
     const QString logDir = QDir(QDir::tempPath()).filePath(QStringLiteral("program-log"));
     ASSERT_TRUE(installProgramLog(logDir));
     ASSERT_TRUE(QFile::remove(puttyPath()));
-    runTask(puttySshClient(Context(), "127.0.0.1", "", "admin", testSecret));
+    runTask(puttySshClient(Context(), settings(), "127.0.0.1", "", "admin", testSecret));
     removeProgramLog();
 
     QFile log(QDir(logDir).filePath(QStringLiteral("varnek.log")));
