@@ -73,6 +73,12 @@ int compareFolded(std::string_view a, std::string_view b)
     return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
+// Empties a vector and gives its memory back (assigning {} would keep it).
+template <typename T> void release(std::vector<T>& values)
+{
+    std::vector<T>().swap(values);
+}
+
 size_t varintLength(uint32_t v)
 {
     size_t n = 1;
@@ -105,12 +111,13 @@ public:
 
 class PostingStream : public Stream {
 public:
-    PostingStream(const uint8_t* begin, const uint8_t* end, uint32_t count, uint64_t& decoded)
+    // A list's length in bytes stands in for its length in ids: most take a byte or two.
+    PostingStream(const uint8_t* begin, const uint8_t* end, uint64_t& decoded)
         : m_at(begin)
         , m_end(end)
         , m_decoded(decoded)
     {
-        estimate = count;
+        estimate = uint64_t(end - begin);
     }
     uint32_t next() override
     {
@@ -360,7 +367,6 @@ void Index::rescan()
     m_extraSorted = 0;
     m_sorted = 0;
     m_postStart.clear();
-    m_postCount.clear();
     m_postings.clear();
     m_bucketBits = 0;
     m_live = m_dead = 0;
@@ -465,16 +471,45 @@ size_t Index::hashOf(uint32_t parent, std::string_view name) const
 
 uint32_t Index::lookup(uint32_t parent, std::string_view wanted) const
 {
+    // Added since the last compaction: in the table.
     size_t mask = m_slots.size() - 1;
     for (size_t at = hashOf(parent, wanted) & mask;; at = (at + 1) & mask) {
         uint32_t id = m_slots[at];
         if (id == none) {
-            return none;
+            break;
         }
         if (!dead(id) && m_parent[id] == parent && name(id) == wanted) {
             return id;
         }
     }
+    // The rest are in name order, a name's namesakes in the order of their paths: found by halves, so
+    // that they need no table of their own.
+    std::string wantedPath;
+    auto compare = [&](uint32_t id) {
+        if (int c = compareFolded(name(id), wanted)) {
+            return c;
+        }
+        if (int c = name(id).compare(wanted)) {
+            return c;
+        }
+        if (wantedPath.empty()) {
+            wantedPath = fullPath(parent) + "/" + std::string(wanted);
+        }
+        return fullPath(id).compare(wantedPath);
+    };
+    uint32_t low = 0, high = m_sorted;
+    while (low < high) {
+        uint32_t middle = low + (high - low) / 2;
+        if (compare(middle) < 0) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    if (low < m_sorted && !dead(low) && m_parent[low] == parent && name(low) == wanted) {
+        return low;
+    }
+    return none;
 }
 
 void Index::hashInsert(uint32_t id)
@@ -498,11 +533,11 @@ void Index::rehash(size_t capacity)
         wanted *= 2;
     }
     // The old table goes first, so that the two are never held at once.
-    m_slots = {};
+    release(m_slots);
     m_slots.assign(wanted, none);
     m_slotsUsed = 0;
     size_t mask = wanted - 1;
-    for (uint32_t id = 0; id < m_parent.size(); ++id) {
+    for (uint32_t id = m_sorted; id < m_parent.size(); ++id) {
         if (dead(id)) {
             continue;
         }
@@ -523,7 +558,7 @@ uint32_t Index::add(uint32_t parent, std::string_view entryName, Kind kind)
     m_length.push_back(uint8_t(entryName.size()));
     m_flags.push_back(uint8_t(kind));
     m_children.push_back(0);
-    if (parent != none) {
+    if (parent != none && m_children[parent] != childrenUnknown) {
         ++m_children[parent];
     }
     m_extra.push_back(id);
@@ -544,7 +579,7 @@ void Index::kill(uint32_t id)
         ++m_dead;
         m_deadNameBytes += m_length[at] + 1;
         m_changed = true;
-        if (m_parent[at] != none) {
+        if (m_parent[at] != none && m_children[m_parent[at]] != childrenUnknown) {
             --m_children[m_parent[at]];
         }
     };
@@ -871,10 +906,9 @@ void Index::compact()
 {
     // The lists are made again from the new order; they go first, so that the old and the new are
     // never held at once.
-    m_postings = {};
-    m_postStart = {};
-    m_postCount = {};
-    m_extra = {};
+    release(m_postings);
+    release(m_postStart);
+    release(m_extra);
     m_extraSorted = 0;
     m_changed = true;
 
@@ -941,7 +975,7 @@ void Index::compact()
     permute(m_length, order);
     permute(m_flags, order);
     permute(m_children, order);
-    order = {};
+    release(order);
 
     // The names stay where they are, in the order they came; dead ones are squeezed out only once
     // they are a good part of the store.
@@ -962,12 +996,13 @@ void Index::compact()
 
     m_sorted = uint32_t(m_parent.size());
     m_dead = 0;
-    for (std::vector<uint32_t>* v : { &m_parent, &m_offset, &m_children }) {
+    for (std::vector<uint32_t>* v : { &m_parent, &m_offset }) {
         v->shrink_to_fit();
     }
+    m_children.shrink_to_fit();
     m_length.shrink_to_fit();
     m_flags.shrink_to_fit();
-    rehash(m_live * 4 / 3 + 1);
+    rehash(0);
     buildPostings();
     // The build's scratch memory goes back to the system rather than staying with an idle engine.
     malloc_trim(0);
@@ -991,7 +1026,6 @@ void Index::buildPostings()
     const size_t buckets = size_t(1) << m_bucketBits;
     std::vector<uint32_t> last(buckets, 0); // id + 1 of the last name put on the list
     std::vector<uint32_t> bytes(buckets + 1, 0);
-    m_postCount.assign(buckets, 0);
     std::string folded;
     auto eachTrigram = [&](const std::function<void(uint32_t bucket, uint32_t id)>& use) {
         for (uint32_t id = 0; id < m_sorted; ++id) {
@@ -1008,7 +1042,6 @@ void Index::buildPostings()
     };
     eachTrigram([&](uint32_t bucket, uint32_t id) {
         bytes[bucket] += uint32_t(varintLength(id + 1 - last[bucket]));
-        ++m_postCount[bucket];
     });
     m_postStart.resize(buckets + 1);
     uint32_t total = 0;
@@ -1017,7 +1050,7 @@ void Index::buildPostings()
         total += bytes[b];
     }
     m_postStart[buckets] = total;
-    bytes = {};
+    release(bytes);
     m_postings.resize(total);
     std::vector<uint32_t> writeAt(m_postStart.begin(), m_postStart.end() - 1);
     std::fill(last.begin(), last.end(), 0);
@@ -1083,8 +1116,8 @@ Index::Outcome Index::query(const Matcher& matcher, uint32_t max, uint32_t offse
                 buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
                 std::vector<std::unique_ptr<Stream>> lists;
                 for (uint32_t b : buckets) {
-                    lists.push_back(std::make_unique<PostingStream>(m_postings.data() + m_postStart[b],
-                        m_postings.data() + m_postStart[b + 1], m_postCount[b], decoded));
+                    lists.push_back(std::make_unique<PostingStream>(
+                        m_postings.data() + m_postStart[b], m_postings.data() + m_postStart[b + 1], decoded));
                 }
                 alternatives.push_back(intersectCheapest(std::move(lists)));
             }
@@ -1214,9 +1247,9 @@ size_t Index::overheadBytes() const
     size_t watches = m_watches.size() * (sizeof(void*) * 2 + sizeof(int) + sizeof(uint32_t) + sizeof(size_t))
         + m_watches.bucket_count() * sizeof(void*);
     return m_parent.capacity() * 4 + m_offset.capacity() * 4 + m_length.capacity() + m_flags.capacity()
-        + m_children.capacity() * 4 + (size_t(m_names.end()) - nameBytes()) + m_extra.capacity() * 4
-        + m_slots.capacity() * 4 + m_pending.capacity() * 4 + m_postStart.capacity() * 4
-        + m_postCount.capacity() * 4 + m_postings.capacity() + watches;
+        + m_children.capacity() * sizeof(m_children[0]) + (size_t(m_names.end()) - nameBytes())
+        + m_extra.capacity() * 4 + m_slots.capacity() * 4 + m_pending.capacity() * 4
+        + m_postStart.capacity() * 4 + m_postings.capacity() + watches;
 }
 
 } // namespace searchd

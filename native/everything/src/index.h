@@ -155,7 +155,10 @@ private:
     std::vector<uint32_t> m_offset;
     std::vector<uint8_t> m_length;
     std::vector<uint8_t> m_flags;
-    std::vector<uint32_t> m_children; // live children of a folder
+    // Live children of a folder; a folder with more than the counter holds is taken to have some until
+    // it goes.
+    static constexpr uint16_t childrenUnknown = 0xFFFF;
+    std::vector<uint16_t> m_children;
     NameStore m_names;
     size_t m_deadNameBytes = 0;
     uint32_t m_sorted = 0;
@@ -166,13 +169,12 @@ private:
     size_t m_dead = 0;
 
     // Trigram buckets over ids [0, m_sorted): bucket b's list is m_postings[m_postStart[b],
-    // m_postStart[b + 1]), m_postCount[b] ids long.
+    // m_postStart[b + 1]).
     uint32_t m_bucketBits = 0;
     std::vector<uint32_t> m_postStart;
-    std::vector<uint32_t> m_postCount;
     std::vector<uint8_t> m_postings;
 
-    std::vector<uint32_t> m_slots; // (parent, name) -> id, open addressing
+    std::vector<uint32_t> m_slots; // (parent, name) -> id of those from m_sorted on, open addressing
     size_t m_slotsUsed = 0;
     std::unordered_map<int, uint32_t> m_watches; // inotify watch -> folder id
     std::vector<uint32_t> m_pending; // folders to read
