@@ -31,12 +31,23 @@ char lowerAscii(char c)
     return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
 }
 
-// The first eight bytes of the folded name, big-endian, so that comparing keys compares the names'
-// starts.
-uint64_t prefixKey(std::string_view name, std::string& scratch)
+// The first bytes of the folded name, big-endian, so that comparing keys compares the names' starts;
+// most names differ within them, which keeps a sort's comparisons off the names themselves.
+struct PrefixKey {
+    static constexpr size_t words = 3;
+    uint64_t word[words];
+    bool operator==(const PrefixKey&) const = default;
+    bool operator<(const PrefixKey& other) const
+    {
+        return std::lexicographical_compare(word, word + words, other.word, other.word + words);
+    }
+};
+
+PrefixKey prefixKey(std::string_view name, std::string& scratch)
 {
+    constexpr size_t bytes = PrefixKey::words * 8;
     std::string_view folded = name;
-    size_t n = std::min<size_t>(name.size(), 8);
+    size_t n = std::min<size_t>(name.size(), bytes);
     bool ascii = true;
     for (size_t i = 0; i < n; ++i) {
         ascii = ascii && static_cast<unsigned char>(name[i]) < 0x80;
@@ -46,10 +57,10 @@ uint64_t prefixKey(std::string_view name, std::string& scratch)
         foldCaseInto(name, scratch);
         folded = scratch;
     }
-    uint64_t key = 0;
-    for (size_t i = 0; i < 8; ++i) {
+    PrefixKey key {};
+    for (size_t i = 0; i < bytes; ++i) {
         char c = i < folded.size() ? (ascii ? lowerAscii(folded[i]) : folded[i]) : '\0';
-        key = (key << 8) | static_cast<unsigned char>(c);
+        key.word[i / 8] = (key.word[i / 8] << 8) | static_cast<unsigned char>(c);
     }
     return key;
 }
@@ -297,27 +308,6 @@ void NameStore::clear()
     m_end = 0;
 }
 
-uint32_t NameStore::moveDown(uint32_t from, size_t length, uint32_t& writeAt)
-{
-    if ((writeAt & (blockSize - 1)) + length + 1 > blockSize) {
-        writeAt = ((writeAt >> blockBits) + 1) << blockBits;
-    }
-    uint32_t to = writeAt;
-    if (to != from) {
-        std::memmove(m_blocks[to >> blockBits].get() + (to & (blockSize - 1)),
-            m_blocks[from >> blockBits].get() + (from & (blockSize - 1)), length + 1);
-    }
-    writeAt += uint32_t(length + 1);
-    return to;
-}
-
-void NameStore::finishCompaction(uint32_t newEnd)
-{
-    size_t blocks = newEnd == 0 ? 0 : ((newEnd - 1) >> blockBits) + 1;
-    m_blocks.resize(blocks);
-    m_end = newEnd;
-}
-
 // ---- the tree
 
 Index::Index(std::vector<std::string> roots)
@@ -362,7 +352,6 @@ void Index::rescan()
     m_flags.clear();
     m_children.clear();
     m_names.clear();
-    m_deadNameBytes = 0;
     m_extra.clear();
     m_extraSorted = 0;
     m_sorted = 0;
@@ -577,7 +566,6 @@ void Index::kill(uint32_t id)
         m_flags[at] |= deadBit;
         --m_live;
         ++m_dead;
-        m_deadNameBytes += m_length[at] + 1;
         m_changed = true;
         if (m_parent[at] != none && m_children[m_parent[at]] != childrenUnknown) {
             --m_children[m_parent[at]];
@@ -915,7 +903,7 @@ void Index::compact()
     // New ids in name order for the live entries; sorting (key, id) pairs keeps most comparisons on
     // integers.
     struct __attribute__((packed)) Keyed {
-        uint64_t key;
+        PrefixKey key;
         uint32_t id;
     };
     std::vector<uint32_t> order;
@@ -977,21 +965,14 @@ void Index::compact()
     permute(m_children, order);
     release(order);
 
-    // The names stay where they are, in the order they came; dead ones are squeezed out only once
-    // they are a good part of the store.
-    if (m_deadNameBytes > m_names.end() / 4) {
-        std::vector<uint32_t> byPlace(m_offset.size());
-        for (uint32_t i = 0; i < byPlace.size(); ++i) {
-            byPlace[i] = i;
+    // The names are written again in the new order, so that the lists and the checks of candidates read
+    // them front to back; the dead ones stay behind.
+    {
+        NameStore names;
+        for (uint32_t id = 0; id < m_offset.size(); ++id) {
+            m_offset[id] = names.append(name(id));
         }
-        std::sort(byPlace.begin(), byPlace.end(),
-            [this](uint32_t a, uint32_t b) { return m_offset[a] < m_offset[b]; });
-        uint32_t writeAt = 0;
-        for (uint32_t id : byPlace) {
-            m_offset[id] = m_names.moveDown(m_offset[id], m_length[id], writeAt);
-        }
-        m_names.finishCompaction(writeAt);
-        m_deadNameBytes = 0;
+        m_names = std::move(names);
     }
 
     m_sorted = uint32_t(m_parent.size());
@@ -1027,7 +1008,7 @@ void Index::buildPostings()
     std::vector<uint32_t> last(buckets, 0); // id + 1 of the last name put on the list
     std::vector<uint32_t> bytes(buckets + 1, 0);
     std::string folded;
-    auto eachTrigram = [&](const std::function<void(uint32_t bucket, uint32_t id)>& use) {
+    auto eachTrigram = [&](auto&& use) {
         for (uint32_t id = 0; id < m_sorted; ++id) {
             folded.clear();
             foldCaseInto(name(id), folded);

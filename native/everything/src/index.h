@@ -40,10 +40,6 @@ public:
     }
     uint32_t end() const { return m_end; }
     void clear();
-    // Moves the name at from to the next free place at or before it (from must be the lowest name not
-    // yet moved); returns where it went. finishCompaction drops the blocks left empty.
-    uint32_t moveDown(uint32_t from, size_t length, uint32_t& writeAt);
-    void finishCompaction(uint32_t newEnd);
     size_t blockBytes() const { return m_blocks.size() * size_t(blockSize); }
 
 private:
@@ -160,7 +156,6 @@ private:
     static constexpr uint16_t childrenUnknown = 0xFFFF;
     std::vector<uint16_t> m_children;
     NameStore m_names;
-    size_t m_deadNameBytes = 0;
     uint32_t m_sorted = 0;
     std::vector<uint32_t> m_extra; // ids from m_sorted on, alive or dead; in name order once prepared
     size_t m_extraSorted = 0; // m_extra's first entries that are in order
