@@ -13,6 +13,7 @@
 #include <set>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -101,6 +102,35 @@ std::set<std::string> indexedPaths(const std::string& socket)
     auto reply = readReply(fd);
     close(fd);
     return reply ? std::set<std::string>(reply->paths.begin(), reply->paths.end()) : std::set<std::string> {};
+}
+
+// Removes a tree folder by folder, each opened from the one above it, so that depth does not matter.
+void removeTreeAt(int parent, const char* name)
+{
+    int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        std::vector<std::string> entries;
+        if (DIR* dir = fdopendir(dup(fd))) {
+            while (dirent* entry = readdir(dir)) {
+                if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) {
+                    entries.emplace_back(entry->d_name);
+                }
+            }
+            closedir(dir);
+        }
+        for (const std::string& entry : entries) {
+            if (unlinkat(fd, entry.c_str(), 0) != 0) {
+                removeTreeAt(fd, entry.c_str());
+            }
+        }
+        close(fd);
+    }
+    unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+void removeTree(const std::string& path)
+{
+    removeTreeAt(AT_FDCWD, path.c_str());
 }
 
 std::set<std::string> findPaths(const std::string& root)
@@ -294,6 +324,8 @@ TEST_F(EngineServe, FoldersDeeperThanAPathCanNameAreIndexedAndFollowed)
                   sizeof cwd - 1),
         0);
     EXPECT_STREQ(cwd, "/");
+    // Too deep for the temporary folder's own clean-up, which goes by paths.
+    removeTree(top + "/level-1000-xxxxxxxxx");
 }
 
 TEST_F(EngineServe, AfterBurstsOfCreationsAndDeletionsTheIndexIsWhatFindSees)
