@@ -1009,11 +1009,22 @@ void Index::buildPostings()
     std::vector<uint32_t> bytes(buckets + 1, 0);
     std::string folded;
     auto eachTrigram = [&](auto&& use) {
+        char ascii[256];
         for (uint32_t id = 0; id < m_sorted; ++id) {
-            folded.clear();
-            foldCaseInto(name(id), folded);
-            for (size_t i = 0; i + 3 <= folded.size(); ++i) {
-                uint32_t bucket = bucketOf(folded.data() + i);
+            // Plain ASCII, the most of names, is folded here without the general path.
+            const std::string_view text = name(id);
+            std::string_view view(ascii, text.size());
+            for (size_t i = 0; i < text.size(); ++i) {
+                if (static_cast<unsigned char>(text[i]) >= 0x80) {
+                    folded.clear();
+                    foldCaseInto(text, folded);
+                    view = folded;
+                    break;
+                }
+                ascii[i] = lowerAscii(text[i]);
+            }
+            for (size_t i = 0; i + 3 <= view.size(); ++i) {
+                uint32_t bucket = bucketOf(view.data() + i);
                 if (last[bucket] != id + 1) {
                     use(bucket, id);
                     last[bucket] = id + 1;
