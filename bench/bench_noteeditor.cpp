@@ -49,7 +49,8 @@ QTextEdit* editorFor(Editor kind)
 // A plain paragraph near the middle of the note.
 QTextBlock middleParagraph(QTextDocument* doc)
 {
-    for (QTextBlock block = doc->findBlockByNumber(doc->blockCount() / 2); block.isValid(); block = block.next()) {
+    for (QTextBlock block = doc->findBlockByNumber(doc->blockCount() / 2); block.isValid();
+         block = block.next()) {
         if (!block.textList() && block.blockFormat().headingLevel() == 0 && block.length() > 20
             && !block.blockFormat().hasProperty(QTextFormat::BlockCodeFence)
             && !block.blockFormat().hasProperty(QTextFormat::BlockQuoteLevel)) {
@@ -72,7 +73,8 @@ void BM_Key(benchmark::State& state, Editor kind, Qt::Key key)
                 : key == Qt::Key_Backspace       ? block.position()
                                                  : block.position() + block.length() - 1);
         editor->setTextCursor(cursor);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+        QKeyEvent press(
+            QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
         state.ResumeTiming();
         QCoreApplication::sendEvent(editor, &press);
         // The key's own repaint belongs to it.
@@ -87,9 +89,8 @@ void BM_Key(benchmark::State& state, Editor kind, Qt::Key key)
 
 void registerKeys()
 {
-    const std::pair<const char*, Editor> editors[]
-        = { { "QTextEdit", Editor::bare }, { "NoteEditor", Editor::note },
-              { "NoteEditorWholeDocument", Editor::noteWholeDocument } };
+    const std::pair<const char*, Editor> editors[] = { { "QTextEdit", Editor::bare },
+        { "NoteEditor", Editor::note }, { "NoteEditorWholeDocument", Editor::noteWholeDocument } };
     const std::pair<const char*, Qt::Key> keys[]
         = { { "Enter", Qt::Key_Return }, { "Backspace", Qt::Key_Backspace }, { "Delete", Qt::Key_Delete } };
     for (const auto& [keyName, key] : keys) {

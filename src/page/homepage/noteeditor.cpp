@@ -640,6 +640,24 @@ void NoteEditor::mousePressEvent(QMouseEvent* event)
     QTextEdit::mousePressEvent(event);
 }
 
+QTextBlock NoteEditor::firstBlockFrom(int y) const
+{
+    // Lines are laid out top to bottom in their order, so the first one reaching y is found by halves
+    // (a hit test would walk every line above it).
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    int low = 0;
+    int high = document()->blockCount() - 1;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (layout->blockBoundingRect(document()->findBlockByNumber(middle)).bottom() < y) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return document()->findBlockByNumber(low);
+}
+
 void NoteEditor::paintEvent(QPaintEvent* event)
 {
     // Code blocks on a shaded band and quotes with a bar at their side, under the text.
@@ -650,7 +668,7 @@ void NoteEditor::paintEvent(QPaintEvent* event)
     const qreal margin = document()->documentMargin();
     const int top = verticalScrollBar()->value();
     const int bottom = top + viewport()->height();
-    for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = firstBlockFrom(top); block.isValid(); block = block.next()) {
         const QRectF rect = layout->blockBoundingRect(block);
         if (rect.top() > bottom) {
             break;

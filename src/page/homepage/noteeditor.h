@@ -76,6 +76,8 @@ private:
     // away from the cursor.
     void editAndNormalize(const std::function<void()>& edit, const QTextBlock& touched = QTextBlock());
     bool handleStructureKey(QKeyEvent* event);
+    // The first line that reaches down to y, in document coordinates.
+    QTextBlock firstBlockFrom(int y) const;
 
     bool m_normalizeWholeDocument = false;
 };
