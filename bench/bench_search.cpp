@@ -2,7 +2,8 @@
 // thousands of a folder each): building the index against updatedb, its memory beyond the names' own
 // bytes at rest and at its peak, and a query of two terms returning 100 results through the client's
 // calls, against plocate (its database built with updatedb over the same tree) in the same run; and the
-// file search page from the Enter in its field to its first results painted.
+// file search page from the Enter in its field to its first results painted. VARNEK_BENCH_LIBRARY
+// names another build's client library (with its engine beside it) to compare with.
 //
 // The tree is made in a temporary folder ($TMPDIR, else /tmp) and removed at the end; making it takes
 // a while.
@@ -177,6 +178,14 @@ long statusKiB(pid_t pid, const std::string& field)
     return 0;
 }
 
+// The staged client library (and so the engine beside it), unless VARNEK_BENCH_LIBRARY names another
+// build's, to compare with.
+QString libraryPath()
+{
+    const QString other = qEnvironmentVariable("VARNEK_BENCH_LIBRARY");
+    return other.isEmpty() ? QStringLiteral(VARNEK_STAGE_DIR "/Everything64.dll") : other;
+}
+
 Query twoTerms()
 {
     Query query;
@@ -211,7 +220,7 @@ void BM_EngineQuery(benchmark::State& state, std::string search)
     size_t results = 0;
     for (auto _ : state) {
         // As the search page does: the library opened for each search.
-        auto client = Everything::fromLibraryPath(QStringLiteral(VARNEK_STAGE_DIR "/Everything64.dll"));
+        auto client = Everything::fromLibraryPath(libraryPath());
         Results found = client->runQuery(query);
         results = size_t(found.items.size());
         benchmark::DoNotOptimize(found);
@@ -281,7 +290,7 @@ int main(int argc, char** argv)
     setenv("XDG_RUNTIME_DIR", g_runtime.c_str(), 1);
     setenv("VARNEK_SEARCHD_HOME", g_tree.c_str(), 1);
     started = std::chrono::steady_clock::now();
-    Everything::fromLibraryPath(QStringLiteral(VARNEK_STAGE_DIR "/Everything64.dll"))->runQuery(twoTerms());
+    Everything::fromLibraryPath(libraryPath())->runQuery(twoTerms());
     Status status;
     while (!(status = engineStatus()).ready) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -289,7 +298,7 @@ int main(int argc, char** argv)
     double ready = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     // At rest: a few queries later, once the build is long over.
     for (int i = 0; i < 20; ++i) {
-        Everything::fromLibraryPath(QStringLiteral(VARNEK_STAGE_DIR "/Everything64.dll"))
+        Everything::fromLibraryPath(libraryPath())
             ->runQuery(twoTerms());
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -303,6 +312,22 @@ int main(int argc, char** argv)
         double(status.nameBytes) / double(status.names),
         (double(rss) * 1024.0 - double(status.nameBytes)) / double(status.names), double(rss) / 1024.0,
         double(peak) / 1024.0, double(peak) / double(rss));
+
+    // An answer listing every name, read whole; the engine's memory afterwards.
+    {
+        int fd = searchd::connectSocket(g_runtime + "/varnek-searchd.socket");
+        searchd::QueryRequest request;
+        searchd::Writer w;
+        searchd::writeQuery(w, request);
+        const std::string framed = w.framed();
+        std::string reply;
+        searchd::writeFully(fd, framed.data(), framed.size());
+        searchd::readMessage(fd, reply, size_t(1) << 31);
+        close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::printf("an answer of every name (%.1f MiB): engine resident %.1f MiB after it\n",
+            double(reply.size()) / 1048576.0, double(statusKiB(status.pid, "VmRSS")) / 1024.0);
+    }
 
     benchmark::RegisterBenchmark("IndexBuild", BM_IndexBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
     // Two terms that 100 names hold long before the end of the list, and two that few names hold, so
