@@ -385,11 +385,11 @@ private:
         }
     }
 
-    // Reads the index for one job, after the names added since the last reader are put in order.
+    // Reads the index for one job; a query first has the names added since the last one put in order.
     void answer(Job& job)
     {
         m_lock.lockShared();
-        while (m_index.needsPrepare()) {
+        while (job.op == Op::query && m_index.needsPrepare()) {
             m_lock.unlockShared();
             m_lock.lock();
             m_index.prepare();
