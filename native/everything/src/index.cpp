@@ -897,6 +897,9 @@ void Index::compact()
     release(m_postings);
     release(m_postStart);
     release(m_extra);
+    // The table of the names added since the last rebuild is made again (empty) at its end.
+    release(m_slots);
+    m_slotsUsed = 0;
     m_extraSorted = 0;
     m_changed = true;
 
@@ -1106,6 +1109,12 @@ Index::Outcome Index::query(const Matcher& matcher, uint32_t max, uint32_t offse
                 }
                 std::sort(buckets.begin(), buckets.end());
                 buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
+                // Only the shortest few lists are read, however long the term.
+                auto listBytes = [this](uint32_t b) { return m_postStart[b + 1] - m_postStart[b]; };
+                const size_t few = std::min<size_t>(buckets.size(), 3);
+                std::partial_sort(buckets.begin(), buckets.begin() + long(few), buckets.end(),
+                    [&](uint32_t a, uint32_t b) { return listBytes(a) < listBytes(b); });
+                buckets.resize(few);
                 std::vector<std::unique_ptr<Stream>> lists;
                 for (uint32_t b : buckets) {
                     lists.push_back(std::make_unique<PostingStream>(
