@@ -359,6 +359,7 @@ void Index::rescan()
     m_postings.clear();
     m_bucketBits = 0;
     m_live = m_dead = 0;
+    m_nameBytes = 0;
     m_slots.assign(1024, none);
     m_slotsUsed = 0;
     m_pending.clear();
@@ -553,6 +554,7 @@ uint32_t Index::add(uint32_t parent, std::string_view entryName, Kind kind)
     m_extra.push_back(id);
     m_changed = true;
     ++m_live;
+    m_nameBytes += entryName.size();
     hashInsert(id);
     return id;
 }
@@ -565,6 +567,7 @@ void Index::kill(uint32_t id)
     auto bury = [this](uint32_t at) {
         m_flags[at] |= deadBit;
         --m_live;
+        m_nameBytes -= m_length[at];
         ++m_dead;
         m_changed = true;
         if (m_parent[at] != none && m_children[m_parent[at]] != childrenUnknown) {
@@ -1229,17 +1232,6 @@ Index::Outcome Index::query(const Matcher& matcher, uint32_t max, uint32_t offse
         }
     }
     return Outcome::done;
-}
-
-size_t Index::nameBytes() const
-{
-    size_t bytes = 0;
-    for (uint32_t id = 0; id < m_length.size(); ++id) {
-        if (!dead(id)) {
-            bytes += m_length[id];
-        }
-    }
-    return bytes;
 }
 
 size_t Index::overheadBytes() const

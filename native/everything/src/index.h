@@ -102,7 +102,7 @@ public:
 
     size_t liveCount() const { return m_live; }
     // Bytes of the names themselves, and what the index holds beyond them.
-    size_t nameBytes() const;
+    size_t nameBytes() const { return m_nameBytes; }
     size_t overheadBytes() const;
 
 private:
@@ -161,6 +161,7 @@ private:
     size_t m_extraSorted = 0; // m_extra's first entries that are in order
     bool m_changed = false; // since the last prepare
     size_t m_live = 0;
+    size_t m_nameBytes = 0; // of the live names
     size_t m_dead = 0;
 
     // Trigram buckets over ids [0, m_sorted): bucket b's list is m_postings[m_postStart[b],
