@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -360,8 +361,11 @@ void Index::rescan()
     m_bucketBits = 0;
     m_live = m_dead = 0;
     m_nameBytes = 0;
-    m_slots.assign(1024, none);
+    // Until the first change comes in, the names read go into no table (which costs a fair part of
+    // reading a large tree); the first lookup makes it.
+    release(m_slots);
     m_slotsUsed = 0;
+    m_hashed = false;
     m_pending.clear();
     for (Root& root : m_roots) {
         struct stat st { };
@@ -459,8 +463,12 @@ size_t Index::hashOf(uint32_t parent, std::string_view name) const
     return std::hash<std::string_view>()(name) ^ (size_t(parent) * 0x9E3779B97F4A7C15ull);
 }
 
-uint32_t Index::lookup(uint32_t parent, std::string_view wanted) const
+uint32_t Index::lookup(uint32_t parent, std::string_view wanted)
 {
+    if (!m_hashed) {
+        rehash(m_parent.size() - m_sorted);
+        m_hashed = true;
+    }
     // Added since the last compaction: in the table.
     size_t mask = m_slots.size() - 1;
     for (size_t at = hashOf(parent, wanted) & mask;; at = (at + 1) & mask) {
@@ -555,7 +563,9 @@ uint32_t Index::add(uint32_t parent, std::string_view entryName, Kind kind)
     m_changed = true;
     ++m_live;
     m_nameBytes += entryName.size();
-    hashInsert(id);
+    if (m_hashed) {
+        hashInsert(id);
+    }
     return id;
 }
 
@@ -922,12 +932,34 @@ void Index::compact()
                 keyed.push_back(Keyed { prefixKey(name(id), scratch), id });
             }
         }
-        std::sort(keyed.begin(), keyed.end(), [this](const Keyed& a, const Keyed& b) {
+        auto before = [this](const Keyed& a, const Keyed& b) {
             if (a.key != b.key) {
                 return a.key < b.key;
             }
             return less(a.id, b.id);
-        });
+        };
+        // Large trees are sorted in four parts at once, then merged: the comparisons only read.
+        const size_t parts = keyed.size() >= 65536 ? 4 : 1;
+        std::vector<size_t> bounds;
+        for (size_t i = 0; i <= parts; ++i) {
+            bounds.push_back(keyed.size() * i / parts);
+        }
+        std::vector<std::thread> sorters;
+        for (size_t i = 1; i < parts; ++i) {
+            sorters.emplace_back([&, i] {
+                std::sort(keyed.begin() + long(bounds[i]), keyed.begin() + long(bounds[i + 1]), before);
+            });
+        }
+        std::sort(keyed.begin(), keyed.begin() + long(bounds[1]), before);
+        for (std::thread& sorter : sorters) {
+            sorter.join();
+        }
+        for (size_t width = 1; width < parts; width *= 2) {
+            for (size_t i = 0; i + width < parts; i += 2 * width) {
+                std::inplace_merge(keyed.begin() + long(bounds[i]), keyed.begin() + long(bounds[i + width]),
+                    keyed.begin() + long(bounds[std::min(parts, i + 2 * width)]), before);
+            }
+        }
         order.resize(keyed.size());
         for (size_t i = 0; i < keyed.size(); ++i) {
             order[i] = keyed[i].id;
@@ -990,6 +1022,7 @@ void Index::compact()
     m_length.shrink_to_fit();
     m_flags.shrink_to_fit();
     rehash(0);
+    m_hashed = true;
     buildPostings();
     // The build's scratch memory goes back to the system rather than staying with an idle engine.
     malloc_trim(0);

@@ -131,7 +131,7 @@ private:
     void compact();
     void maybeCompact();
     bool less(uint32_t a, uint32_t b) const;
-    uint32_t lookup(uint32_t parent, std::string_view name) const;
+    uint32_t lookup(uint32_t parent, std::string_view name);
     void hashInsert(uint32_t id);
     void rehash(size_t capacity);
     size_t hashOf(uint32_t parent, std::string_view name) const;
@@ -172,6 +172,7 @@ private:
 
     std::vector<uint32_t> m_slots; // (parent, name) -> id of those from m_sorted on, open addressing
     size_t m_slotsUsed = 0;
+    bool m_hashed = false; // every entry from m_sorted on is in m_slots
     std::unordered_map<int, uint32_t> m_watches; // inotify watch -> folder id
     std::vector<uint32_t> m_pending; // folders to read
     std::vector<OpenFolder> m_open; // the folders from a root down to the last one read
