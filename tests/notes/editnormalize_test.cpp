@@ -1,8 +1,13 @@
 // Structural keys put only the lines they touched in shape: for each edit the stored body and the
-// document are exactly what putting the whole document in shape gives.
+// document are exactly what putting the whole document in shape gives. And the editor's own painting
+// under the text.
 #include "notesfixture.h"
 #include "page/homepage/noteeditor.h"
+#include "theme/themedata.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
 
@@ -132,3 +137,39 @@ TEST_P(EditNormalize, LinesTouchedGiveWhatTheWholeDocumentGives)
 
 INSTANTIATE_TEST_SUITE_P(Notes, EditNormalize, ::testing::ValuesIn(kEdits),
     [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+// The shaded band of a code block is drawn from the first line in sight, wherever the note is scrolled
+// to.
+TEST(NoteEditorPaint, CodeBlockBandIsDrawnWhenScrolledToTheTop)
+{
+    QString body = QStringLiteral("[");
+    for (int i = 0; i < 300; ++i) {
+        body += QStringLiteral(R"({"insert":"line %1\n"},)").arg(i);
+    }
+    body += QStringLiteral(R"({"insert":"code"},{"insert":"\n","attributes":{"code-block":true}},)");
+    for (int i = 0; i < 300; ++i) {
+        body += QStringLiteral(R"({"insert":"after %1\n"},)").arg(i);
+    }
+    body.chop(1);
+    body += QStringLiteral("]");
+    NoteEditor editor;
+    ASSERT_TRUE(editor.setBody(body));
+    editor.resize(400, 300);
+    editor.show();
+    QCoreApplication::processEvents();
+    const QTextBlock code = editor.document()->findBlockByNumber(300);
+    ASSERT_EQ(code.text(), QStringLiteral("code"));
+    const QRectF line = editor.document()->documentLayout()->blockBoundingRect(code);
+    editor.verticalScrollBar()->setValue(int(line.top()) + 1);
+    const QImage picture = editor.viewport()->grab().toImage();
+    const int x = int(editor.document()->documentMargin()) - 2;
+    auto banded = [&](int y) {
+        const QColor seen = picture.pixelColor(x, y);
+        const QColor band = themeColors().surfaceVariant;
+        return qAbs(seen.red() - band.red()) <= 2 && qAbs(seen.green() - band.green()) <= 2
+            && qAbs(seen.blue() - band.blue()) <= 2;
+    };
+    EXPECT_TRUE(banded(2));
+    // Below the code line, plain lines have no band.
+    EXPECT_FALSE(banded(int(line.height()) + 6));
+}
