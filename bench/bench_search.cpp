@@ -1,9 +1,12 @@
-// The desktop search engine on 1,000,000 generated names: building the index, its memory beyond the
-// names' own bytes, and a query of two terms returning 100 results through the client's calls, against
-// plocate (its database built with updatedb over the same tree) in the same run; and the file search
-// page from the Enter in its field to its first results painted.
+// The desktop search engine on generated names (1,000,000 unless VARNEK_BENCH_NAMES says how many, in
+// thousands of a folder each): building the index against updatedb, its memory beyond the names' own
+// bytes at rest and at its peak, and a query of two terms returning 100 results through the client's
+// calls, against plocate (its database built with updatedb over the same tree) in the same run; and the
+// file search page from the Enter in its field to its first results painted. VARNEK_BENCH_LIBRARY
+// names another build's client library (with its engine beside it) to compare with.
 //
-// The tree is made in a temporary folder and removed at the end; making it takes a while.
+// The tree is made in a temporary folder ($TMPDIR, else /tmp) and removed at the end; making it takes
+// a while.
 #include "page/homepage/searchpage.h"
 #include "searchengine/everything.h"
 #include "searchengine/searchcontroller.h"
@@ -46,7 +49,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int folders = 1000;
+int folders = 1000;
 constexpr int namesPerFolder = 1000;
 const char* const termA = "report";
 const char* const termB = "2023";
@@ -71,10 +74,16 @@ const char* const words[] = { "report", "invoice", "budget", "photo", "scan", "l
 const char* const extensions[] = { "txt", "pdf", "docx", "xlsx", "pptx", "jpg", "png", "mp4", "mp3", "zip",
     "log", "csv", "md", "json", "xml", "html", "cpp", "h", "py", "sh" };
 
+std::string tempFolder(const char* prefix)
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
 void makeTree()
 {
-    char pattern[] = "/tmp/varnek-bench-XXXXXX";
-    g_tree = mkdtemp(pattern);
+    g_tree = tempFolder("varnek-bench");
     std::mt19937 random(42);
     auto word = [&] { return words[random() % std::size(words)]; };
     std::string name;
@@ -157,15 +166,24 @@ void stopEngine()
     }
 }
 
-long residentKiB(pid_t pid)
+// A "Vm...:" line of a process's status, in KiB: VmRSS now, VmHWM at its peak.
+long statusKiB(pid_t pid, const std::string& field)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::atol(line.c_str() + 6);
+        if (line.rfind(field + ":", 0) == 0) {
+            return std::atol(line.c_str() + field.size() + 1);
         }
     }
     return 0;
+}
+
+// The staged client library (and so the engine beside it), unless VARNEK_BENCH_LIBRARY names another
+// build's, to compare with.
+QString libraryPath()
+{
+    const QString other = qEnvironmentVariable("VARNEK_BENCH_LIBRARY");
+    return other.isEmpty() ? QStringLiteral(VARNEK_STAGE_DIR "/Everything64.dll") : other;
 }
 
 Query twoTerms()
@@ -202,7 +220,7 @@ void BM_EngineQuery(benchmark::State& state, std::string search)
     size_t results = 0;
     for (auto _ : state) {
         // As the search page does: the library opened for each search.
-        auto client = Everything::fromLibraryPath(QStringLiteral(VARNEK_STAGE_DIR "/Everything64.dll"));
+        auto client = Everything::fromLibraryPath(libraryPath());
         Results found = client->runQuery(query);
         results = size_t(found.items.size());
         benchmark::DoNotOptimize(found);
@@ -251,6 +269,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     applyTheme(app);
     benchmark::Initialize(&argc, argv);
+    if (const char* names = std::getenv("VARNEK_BENCH_NAMES"); names && std::atol(names) >= 1000) {
+        folders = int(std::atol(names) / namesPerFolder);
+    }
 
     auto started = std::chrono::steady_clock::now();
     makeTree();
@@ -265,24 +286,48 @@ int main(int argc, char** argv)
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 
     // The staged engine, pointed at the tree, with a runtime folder of its own.
-    char runtimePattern[] = "/tmp/varnek-bench-run-XXXXXX";
-    g_runtime = mkdtemp(runtimePattern);
+    g_runtime = tempFolder("varnek-bench-run");
     setenv("XDG_RUNTIME_DIR", g_runtime.c_str(), 1);
     setenv("VARNEK_SEARCHD_HOME", g_tree.c_str(), 1);
     started = std::chrono::steady_clock::now();
-    Everything::fromLibraryPath(QStringLiteral(VARNEK_STAGE_DIR "/Everything64.dll"))->runQuery(twoTerms());
+    Everything::fromLibraryPath(libraryPath())->runQuery(twoTerms());
     Status status;
     while (!(status = engineStatus()).ready) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     double ready = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    long rss = residentKiB(status.pid);
+    // At rest: a few queries later, once the build is long over.
+    for (int i = 0; i < 20; ++i) {
+        Everything::fromLibraryPath(libraryPath())
+            ->runQuery(twoTerms());
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    long rss = statusKiB(status.pid, "VmRSS");
+    long peak = statusKiB(status.pid, "VmHWM");
     std::printf(
         "engine: %llu names indexed %.2f s after the first search; index %.1f bytes a name beyond the "
-        "names' %.1f; engine resident %.1f bytes a name beyond the names\n",
+        "names' %.1f; engine resident %.1f bytes a name beyond the names (%.1f MiB), peak %.1f MiB = "
+        "%.2f x resident\n",
         static_cast<unsigned long long>(status.names), ready, double(status.overhead) / double(status.names),
         double(status.nameBytes) / double(status.names),
-        (double(rss) * 1024.0 - double(status.nameBytes)) / double(status.names));
+        (double(rss) * 1024.0 - double(status.nameBytes)) / double(status.names), double(rss) / 1024.0,
+        double(peak) / 1024.0, double(peak) / double(rss));
+
+    // An answer listing every name, read whole; the engine's memory afterwards.
+    {
+        int fd = searchd::connectSocket(g_runtime + "/varnek-searchd.socket");
+        searchd::QueryRequest request;
+        searchd::Writer w;
+        searchd::writeQuery(w, request);
+        const std::string framed = w.framed();
+        std::string reply;
+        searchd::writeFully(fd, framed.data(), framed.size());
+        searchd::readMessage(fd, reply, size_t(1) << 31);
+        close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::printf("an answer of every name (%.1f MiB): engine resident %.1f MiB after it\n",
+            double(reply.size()) / 1048576.0, double(statusKiB(status.pid, "VmRSS")) / 1024.0);
+    }
 
     benchmark::RegisterBenchmark("IndexBuild", BM_IndexBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
     // Two terms that 100 names hold long before the end of the list, and two that few names hold, so

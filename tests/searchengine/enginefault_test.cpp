@@ -92,6 +92,30 @@ TEST_F(EngineFault, EngineDyingMidAnswerGivesTheIpcError)
     unlink(engine.socket().c_str());
 }
 
+TEST_F(EngineFault, EngineThatNeverAnswersIsGivenUpOnWithTheIpcError)
+{
+    // An engine that takes the request and says nothing: the program's UI thread waits for the
+    // library, which lets go after its two seconds.
+    int listener = listenAt(engine.socket());
+    ASSERT_GE(listener, 0);
+    std::thread server([listener] {
+        int fd = accept(listener, nullptr, nullptr);
+        char byte = 0;
+        while (recv(fd, &byte, 1, 0) > 0) { }
+        close(fd);
+    });
+    auto client = Everything::fromLibraryPath(QStringLiteral(VARNEK_EVERYTHING_LIB));
+    const auto started = std::chrono::steady_clock::now();
+    Results results = client->runQuery(anyQuery());
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_TRUE(results.items.isEmpty());
+    EXPECT_EQ(client->lastError(), 2u);
+    EXPECT_LT(waited, std::chrono::seconds(4));
+    server.join();
+    close(listener);
+    unlink(engine.socket().c_str());
+}
+
 TEST_F(EngineFault, KilledEngineIsStartedAgainByTheNextSearch)
 {
     writeFile(root.path() + "/abc.txt");

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <numeric>
+#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace searchd {
@@ -20,19 +20,296 @@ namespace searchd {
 namespace {
 
 constexpr uint32_t watchMask
-    = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
+    = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR | IN_EXCL_UNLINK;
 
-// The first eight bytes of a name, big-endian, so that comparing keys compares the names' starts.
-uint64_t prefixKey(std::string_view text)
+// Folders below this depth are opened from the deepest one kept open, each time.
+constexpr size_t openFoldersKept = 128;
+
+constexpr int openFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+char lowerAscii(char c)
 {
-    uint64_t key = 0;
-    for (size_t i = 0; i < 8; ++i) {
-        key = (key << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0);
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
+
+// The first bytes of the folded name, big-endian, so that comparing keys compares the names' starts;
+// most names differ within them, which keeps a sort's comparisons off the names themselves.
+struct PrefixKey {
+    static constexpr size_t words = 3;
+    uint64_t word[words];
+    bool operator==(const PrefixKey&) const = default;
+    bool operator<(const PrefixKey& other) const
+    {
+        return std::lexicographical_compare(word, word + words, other.word, other.word + words);
+    }
+};
+
+PrefixKey prefixKey(std::string_view name, std::string& scratch)
+{
+    constexpr size_t bytes = PrefixKey::words * 8;
+    std::string_view folded = name;
+    size_t n = std::min<size_t>(name.size(), bytes);
+    bool ascii = true;
+    for (size_t i = 0; i < n; ++i) {
+        ascii = ascii && static_cast<unsigned char>(name[i]) < 0x80;
+    }
+    if (!ascii) {
+        scratch.clear();
+        foldCaseInto(name, scratch);
+        folded = scratch;
+    }
+    PrefixKey key {};
+    for (size_t i = 0; i < bytes; ++i) {
+        char c = i < folded.size() ? (ascii ? lowerAscii(folded[i]) : folded[i]) : '\0';
+        key.word[i / 8] = (key.word[i / 8] << 8) | static_cast<unsigned char>(c);
     }
     return key;
 }
 
+// Compares the folded forms, without making them while both names are plain ASCII.
+int compareFolded(std::string_view a, std::string_view b)
+{
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char ca = static_cast<unsigned char>(a[i]);
+        unsigned char cb = static_cast<unsigned char>(b[i]);
+        if (ca >= 0x80 || cb >= 0x80) {
+            return foldCase(a).compare(foldCase(b));
+        }
+        char fa = lowerAscii(char(ca));
+        char fb = lowerAscii(char(cb));
+        if (fa != fb) {
+            return static_cast<unsigned char>(fa) < static_cast<unsigned char>(fb) ? -1 : 1;
+        }
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+// Empties a vector and gives its memory back (assigning {} would keep it).
+template <typename T> void release(std::vector<T>& values)
+{
+    std::vector<T>().swap(values);
+}
+
+size_t varintLength(uint32_t v)
+{
+    size_t n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+uint8_t* putVarint(uint8_t* at, uint32_t v)
+{
+    while (v >= 0x80) {
+        *at++ = uint8_t(v | 0x80);
+        v >>= 7;
+    }
+    *at++ = uint8_t(v);
+    return at;
+}
+
+// Ascending ids of the candidates; next and seek give Index::none at the end.
+class Stream {
+public:
+    virtual ~Stream() = default;
+    virtual uint32_t next() = 0;
+    // The first id at or after target.
+    virtual uint32_t seek(uint32_t target) = 0;
+    uint64_t estimate = 0;
+};
+
+class PostingStream : public Stream {
+public:
+    // A list's length in bytes stands in for its length in ids: most take a byte or two.
+    PostingStream(const uint8_t* begin, const uint8_t* end, uint64_t& decoded)
+        : m_at(begin)
+        , m_end(end)
+        , m_decoded(decoded)
+    {
+        estimate = uint64_t(end - begin);
+    }
+    uint32_t next() override
+    {
+        if (m_at == m_end) {
+            return m_current = Index::none;
+        }
+        uint32_t delta = 0;
+        for (int shift = 0; m_at < m_end; shift += 7) {
+            uint8_t byte = *m_at++;
+            delta |= uint32_t(byte & 0x7F) << shift;
+            if (!(byte & 0x80)) {
+                break;
+            }
+        }
+        ++m_decoded;
+        m_value += delta;
+        return m_current = m_value - 1;
+    }
+    uint32_t seek(uint32_t target) override
+    {
+        while (m_current == started || (m_current != Index::none && m_current < target)) {
+            next();
+        }
+        return m_current;
+    }
+
+private:
+    static constexpr uint32_t started = Index::none - 1;
+    const uint8_t* m_at;
+    const uint8_t* m_end;
+    uint64_t& m_decoded;
+    uint32_t m_value = 0; // id + 1 of the last one read
+    uint32_t m_current = started;
+};
+
+class IntersectionStream : public Stream {
+public:
+    explicit IntersectionStream(std::vector<std::unique_ptr<Stream>> parts)
+        : m_parts(std::move(parts))
+    {
+        estimate = m_parts.front()->estimate;
+    }
+    uint32_t next() override { return align(m_parts[0]->next()); }
+    uint32_t seek(uint32_t target) override
+    {
+        if (m_last != Index::none && m_last >= target && m_primed) {
+            return m_last;
+        }
+        return align(m_parts[0]->seek(target));
+    }
+
+private:
+    uint32_t align(uint32_t candidate)
+    {
+        m_primed = true;
+        for (size_t i = 1; candidate != Index::none && i < m_parts.size();) {
+            uint32_t got = m_parts[i]->seek(candidate);
+            if (got == candidate) {
+                ++i;
+                continue;
+            }
+            candidate = got == Index::none ? Index::none : m_parts[0]->seek(got);
+            i = 1;
+        }
+        return m_last = candidate;
+    }
+    std::vector<std::unique_ptr<Stream>> m_parts; // the rarest first
+    uint32_t m_last = Index::none;
+    bool m_primed = false;
+};
+
+class UnionStream : public Stream {
+public:
+    explicit UnionStream(std::vector<std::unique_ptr<Stream>> parts)
+        : m_parts(std::move(parts))
+        , m_heads(m_parts.size(), unread)
+    {
+        for (const auto& part : m_parts) {
+            estimate += part->estimate;
+        }
+    }
+    uint32_t next() override
+    {
+        if (m_last == Index::none) {
+            return Index::none;
+        }
+        return seek(m_last == unread ? 0 : m_last + 1);
+    }
+    uint32_t seek(uint32_t target) override
+    {
+        if (m_last != unread && m_last != Index::none && m_last >= target) {
+            return m_last;
+        }
+        uint32_t lowest = Index::none;
+        for (size_t i = 0; i < m_parts.size(); ++i) {
+            if (m_heads[i] == unread || (m_heads[i] != Index::none && m_heads[i] < target)) {
+                m_heads[i] = m_parts[i]->seek(target);
+            }
+            lowest = std::min(lowest, m_heads[i]);
+        }
+        return m_last = lowest;
+    }
+
+private:
+    static constexpr uint32_t unread = Index::none - 1;
+    std::vector<std::unique_ptr<Stream>> m_parts;
+    std::vector<uint32_t> m_heads;
+    uint32_t m_last = unread;
+};
+
+// Every id below end: the search gives nothing to look up.
+class AllStream : public Stream {
+public:
+    explicit AllStream(uint32_t end)
+        : m_end(end)
+    {
+        estimate = end;
+    }
+    uint32_t next() override { return m_current = m_next < m_end ? m_next++ : Index::none; }
+    uint32_t seek(uint32_t target) override
+    {
+        if (m_current != Index::none && m_next > 0 && m_current >= target) {
+            return m_current;
+        }
+        m_next = std::max(m_next, target);
+        return next();
+    }
+
+private:
+    uint32_t m_end;
+    uint32_t m_next = 0;
+    uint32_t m_current = Index::none;
+};
+
+// Joins the cheapest of several streams with those not much dearer; the rest are left to the check
+// of each candidate, as reading a long list costs more than it saves.
+std::unique_ptr<Stream> intersectCheapest(std::vector<std::unique_ptr<Stream>> parts)
+{
+    std::sort(
+        parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a->estimate < b->estimate; });
+    const uint64_t cheapest = parts.front()->estimate;
+    size_t keep = 1;
+    while (keep < parts.size() && keep < 3 && parts[keep]->estimate <= cheapest * 8 + 64) {
+        ++keep;
+    }
+    parts.resize(keep);
+    if (parts.size() == 1) {
+        return std::move(parts.front());
+    }
+    return std::make_unique<IntersectionStream>(std::move(parts));
+}
+
 } // namespace
+
+// ---- names
+
+uint32_t NameStore::append(std::string_view name)
+{
+    if ((m_end & (blockSize - 1)) + name.size() + 1 > blockSize) {
+        m_end = ((m_end >> blockBits) + 1) << blockBits;
+    }
+    while ((m_end >> blockBits) >= m_blocks.size()) {
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
+    }
+    uint32_t at = m_end;
+    char* to = m_blocks[at >> blockBits].get() + (at & (blockSize - 1));
+    std::memcpy(to, name.data(), name.size());
+    to[name.size()] = '\0';
+    m_end += uint32_t(name.size() + 1);
+    return at;
+}
+
+void NameStore::clear()
+{
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_end = 0;
+}
+
+// ---- the tree
 
 Index::Index(std::vector<std::string> roots)
 {
@@ -55,6 +332,7 @@ Index::Index(std::vector<std::string> roots)
 
 Index::~Index()
 {
+    closeFolders(0);
     if (m_inotify >= 0) {
         close(m_inotify);
     }
@@ -67,6 +345,7 @@ void Index::rescan()
             inotify_rm_watch(m_inotify, wd);
         }
     }
+    closeFolders(0);
     m_watches.clear();
     m_parent.clear();
     m_offset.clear();
@@ -74,13 +353,19 @@ void Index::rescan()
     m_flags.clear();
     m_children.clear();
     m_names.clear();
-    m_folded.clear();
     m_extra.clear();
-    m_extraSorted = true;
+    m_extraSorted = 0;
     m_sorted = 0;
+    m_postStart.clear();
+    m_postings.clear();
+    m_bucketBits = 0;
     m_live = m_dead = 0;
-    m_slots.assign(1024, none);
+    m_nameBytes = 0;
+    // Until the first change comes in, the names read go into no table (which costs a fair part of
+    // reading a large tree); the first lookup makes it.
+    release(m_slots);
     m_slotsUsed = 0;
+    m_hashed = false;
     m_pending.clear();
     for (Root& root : m_roots) {
         struct stat st { };
@@ -106,21 +391,24 @@ const Index::Root* Index::rootOf(uint32_t id) const
     return nullptr;
 }
 
+void Index::chainOf(uint32_t id, std::vector<uint32_t>& chain) const
+{
+    chain.clear();
+    for (uint32_t at = id; at != none; at = m_parent[at]) {
+        chain.push_back(at);
+    }
+    std::reverse(chain.begin(), chain.end());
+}
+
 void Index::appendPath(uint32_t id, std::string& out) const
 {
-    // Names from the entry up to its root, then written the other way round.
-    uint32_t chain[256];
-    size_t depth = 0;
-    uint32_t at = id;
-    while (m_parent[at] != none && depth < 256) {
-        chain[depth++] = at;
-        at = m_parent[at];
-    }
-    const Root* root = rootOf(at);
-    out.append(root ? root->path : std::string(name(at)));
-    while (depth > 0) {
+    std::vector<uint32_t> chain;
+    chainOf(id, chain);
+    const Root* root = rootOf(chain.front());
+    out.append(root ? root->path : std::string(name(chain.front())));
+    for (size_t i = 1; i < chain.size(); ++i) {
         out.push_back('/');
-        out.append(name(chain[--depth]));
+        out.append(name(chain[i]));
     }
 }
 
@@ -142,28 +430,89 @@ std::string Index::folderPath(uint32_t id) const
     return fullPath(m_parent[id]);
 }
 
+bool Index::statEntry(uint32_t id, struct statx& st) const
+{
+    constexpr unsigned mask = STATX_BASIC_STATS | STATX_BTIME;
+    std::string full = fullPath(id);
+    if (full.size() < PATH_MAX) {
+        return statx(AT_FDCWD, full.c_str(), AT_SYMLINK_NOFOLLOW, mask, &st) == 0;
+    }
+    // Too long for one call: each folder opened from the one above it.
+    std::vector<uint32_t> chain;
+    chainOf(id, chain);
+    const Root* root = rootOf(chain.front());
+    if (!root) {
+        return false;
+    }
+    int fd = open(root->path.c_str(), openFolderFlags);
+    for (size_t i = 1; fd >= 0 && i + 1 < chain.size(); ++i) {
+        int below = openat(fd, std::string(name(chain[i])).c_str(), openFolderFlags);
+        close(fd);
+        fd = below;
+    }
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = statx(fd, std::string(name(id)).c_str(), AT_SYMLINK_NOFOLLOW, mask, &st) == 0;
+    close(fd);
+    return ok;
+}
+
 size_t Index::hashOf(uint32_t parent, std::string_view name) const
 {
     return std::hash<std::string_view>()(name) ^ (size_t(parent) * 0x9E3779B97F4A7C15ull);
 }
 
-uint32_t Index::lookup(uint32_t parent, std::string_view wanted) const
+uint32_t Index::lookup(uint32_t parent, std::string_view wanted)
 {
+    if (!m_hashed) {
+        rehash(m_parent.size() - m_sorted);
+        m_hashed = true;
+    }
+    // Added since the last compaction: in the table.
     size_t mask = m_slots.size() - 1;
     for (size_t at = hashOf(parent, wanted) & mask;; at = (at + 1) & mask) {
         uint32_t id = m_slots[at];
         if (id == none) {
-            return none;
+            break;
         }
         if (!dead(id) && m_parent[id] == parent && name(id) == wanted) {
             return id;
         }
     }
+    // The rest are in name order, a name's namesakes in the order of their paths: found by halves, so
+    // that they need no table of their own.
+    std::string wantedPath;
+    auto compare = [&](uint32_t id) {
+        if (int c = compareFolded(name(id), wanted)) {
+            return c;
+        }
+        if (int c = name(id).compare(wanted)) {
+            return c;
+        }
+        if (wantedPath.empty()) {
+            wantedPath = fullPath(parent) + "/" + std::string(wanted);
+        }
+        return fullPath(id).compare(wantedPath);
+    };
+    uint32_t low = 0, high = m_sorted;
+    while (low < high) {
+        uint32_t middle = low + (high - low) / 2;
+        if (compare(middle) < 0) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    if (low < m_sorted && !dead(low) && m_parent[low] == parent && name(low) == wanted) {
+        return low;
+    }
+    return none;
 }
 
 void Index::hashInsert(uint32_t id)
 {
-    if ((m_slotsUsed + 1) * 2 > m_slots.size()) {
+    if ((m_slotsUsed + 1) * 4 > m_slots.size() * 3) {
         rehash(m_slots.size() * 2);
     }
     size_t mask = m_slots.size() - 1;
@@ -178,13 +527,15 @@ void Index::hashInsert(uint32_t id)
 void Index::rehash(size_t capacity)
 {
     size_t wanted = 1024;
-    while (wanted < capacity) {
+    while (wanted * 3 < capacity * 4) {
         wanted *= 2;
     }
+    // The old table goes first, so that the two are never held at once.
+    release(m_slots);
     m_slots.assign(wanted, none);
     m_slotsUsed = 0;
     size_t mask = wanted - 1;
-    for (uint32_t id = 0; id < m_parent.size(); ++id) {
+    for (uint32_t id = m_sorted; id < m_parent.size(); ++id) {
         if (dead(id)) {
             continue;
         }
@@ -201,21 +552,20 @@ uint32_t Index::add(uint32_t parent, std::string_view entryName, Kind kind)
 {
     uint32_t id = uint32_t(m_parent.size());
     m_parent.push_back(parent);
-    m_offset.push_back(uint32_t(m_names.size()));
+    m_offset.push_back(m_names.append(entryName));
     m_length.push_back(uint8_t(entryName.size()));
     m_flags.push_back(uint8_t(kind));
     m_children.push_back(0);
-    m_names.append(entryName);
-    m_names.push_back('\0');
-    foldCaseInto(entryName, m_folded);
-    m_folded.push_back('\0');
-    if (parent != none) {
+    if (parent != none && m_children[parent] != childrenUnknown) {
         ++m_children[parent];
     }
     m_extra.push_back(id);
-    m_extraSorted = false;
+    m_changed = true;
     ++m_live;
-    hashInsert(id);
+    m_nameBytes += entryName.size();
+    if (m_hashed) {
+        hashInsert(id);
+    }
     return id;
 }
 
@@ -224,13 +574,18 @@ void Index::kill(uint32_t id)
     if (dead(id)) {
         return;
     }
+    auto bury = [this](uint32_t at) {
+        m_flags[at] |= deadBit;
+        --m_live;
+        m_nameBytes -= m_length[at];
+        ++m_dead;
+        m_changed = true;
+        if (m_parent[at] != none && m_children[m_parent[at]] != childrenUnknown) {
+            --m_children[m_parent[at]];
+        }
+    };
     bool hadChildren = m_children[id] > 0;
-    m_flags[id] |= deadBit;
-    --m_live;
-    ++m_dead;
-    if (m_parent[id] != none) {
-        --m_children[m_parent[id]];
-    }
+    bury(id);
     if (!hadChildren) {
         return;
     }
@@ -245,13 +600,112 @@ void Index::kill(uint32_t id)
             at = m_parent[at];
         }
         if (at != none) {
-            m_flags[other] |= deadBit;
-            --m_live;
-            ++m_dead;
-            --m_children[m_parent[other]];
+            bury(other);
         }
     }
     m_children[id] = 0;
+}
+
+void Index::closeFolders(size_t keep)
+{
+    while (m_open.size() > keep) {
+        if (m_open.back().fd >= 0) {
+            close(m_open.back().fd);
+        }
+        m_open.pop_back();
+    }
+}
+
+// Opens a folder through the folders above it, each relative to the one before, so that neither the
+// length of its path nor the engine's working folder matters. -1 for a folder that cannot be read, lies
+// on another file system than its root, or is one of its own ancestors (a loop through a bind mount).
+int Index::openFolder(uint32_t id)
+{
+    std::vector<uint32_t> chain;
+    chainOf(id, chain);
+    size_t common = 0;
+    while (common < m_open.size() && common < chain.size() && m_open[common].id == chain[common]) {
+        ++common;
+    }
+    // The folder itself is opened anew.
+    common = std::min(common, chain.size() - 1);
+    closeFolders(common);
+    const Root* root = rootOf(chain.front());
+    if (!root) {
+        return -1;
+    }
+    // A level past those kept open is reached from the deepest open one.
+    int transient = -1;
+    auto fdAbove = [&]() -> int {
+        if (transient >= 0) {
+            return transient;
+        }
+        for (size_t i = m_open.size(); i-- > 0;) {
+            if (m_open[i].fd >= 0) {
+                return m_open[i].fd;
+            }
+        }
+        return -1;
+    };
+    auto walkFrom = [&](size_t level) -> bool {
+        // Reopens the levels between the deepest open folder and level.
+        size_t deepestOpen = 0;
+        for (size_t i = 0; i < level; ++i) {
+            if (m_open[i].fd >= 0) {
+                deepestOpen = i;
+            }
+        }
+        int fd = -1;
+        for (size_t i = deepestOpen + 1; i < level; ++i) {
+            int below = openat(
+                fd >= 0 ? fd : m_open[deepestOpen].fd, std::string(name(chain[i])).c_str(), openFolderFlags);
+            if (fd >= 0) {
+                close(fd);
+            }
+            if (below < 0) {
+                return false;
+            }
+            fd = below;
+        }
+        transient = fd;
+        return true;
+    };
+    if (common > 0 && common < chain.size() && m_open[common - 1].fd < 0 && !walkFrom(common)) {
+        return -1;
+    }
+    for (size_t level = common; level < chain.size(); ++level) {
+        int fd = level == 0 ? open(root->path.c_str(), openFolderFlags)
+                            : openat(fdAbove(), std::string(name(chain[level])).c_str(), openFolderFlags);
+        struct stat st { };
+        bool ok = fd >= 0 && fstat(fd, &st) == 0 && st.st_dev == root->device;
+        for (size_t i = 0; ok && i < m_open.size(); ++i) {
+            ok = !(m_open[i].device == st.st_dev && m_open[i].inode == st.st_ino);
+        }
+        if (!ok) {
+            if (fd >= 0) {
+                close(fd);
+            }
+            if (transient >= 0) {
+                close(transient);
+            }
+            return -1;
+        }
+        bool keepOpen = m_open.size() < openFoldersKept;
+        if (transient >= 0) {
+            close(transient);
+            transient = -1;
+        }
+        if (!keepOpen) {
+            transient = fd;
+        }
+        m_open.push_back(OpenFolder { chain[level], keepOpen ? fd : -1, st.st_dev, st.st_ino });
+    }
+    // A reading of its own, so that the kept descriptor's position does not matter.
+    int read = openat(fdAbove(), ".", openFolderFlags);
+    if (transient >= 0) {
+        close(transient);
+    }
+    return read;
 }
 
 void Index::readFolder(uint32_t id)
@@ -259,24 +713,13 @@ void Index::readFolder(uint32_t id)
     if (dead(id)) {
         return;
     }
-    std::string path = fullPath(id);
-    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = openFolder(id);
     if (fd < 0) {
         return;
     }
-    struct stat st { };
-    uint32_t root = id;
-    while (m_parent[root] != none) {
-        root = m_parent[root];
-    }
-    const Root* rootInfo = rootOf(root);
-    // Other file systems mounted below a root are left out, as network shares and the like would make
-    // a scan hang.
-    if (fstat(fd, &st) != 0 || (rootInfo && st.st_dev != rootInfo->device)) {
-        close(fd);
-        return;
-    }
     if (m_inotify >= 0 && !m_noWatchesLeft) {
+        // The descriptor names the folder however long its path is.
+        std::string path = "/proc/self/fd/" + std::to_string(fd);
         int wd = inotify_add_watch(m_inotify, path.c_str(), watchMask);
         if (wd >= 0) {
             m_watches[wd] = id;
@@ -331,6 +774,7 @@ bool Index::scanSome(std::chrono::milliseconds budget)
         }
     }
     if (m_pending.empty()) {
+        closeFolders(0);
         bool first = !m_firstScanDone;
         m_firstScanDone = true;
         if (first) {
@@ -415,9 +859,7 @@ void Index::handleEvents()
 
 bool Index::less(uint32_t a, uint32_t b) const
 {
-    std::string_view fa(m_folded.data() + m_offset[a], m_length[a]);
-    std::string_view fb(m_folded.data() + m_offset[b], m_length[b]);
-    if (int c = fa.compare(fb)) {
+    if (int c = compareFolded(name(a), name(b))) {
         return c < 0;
     }
     if (int c = name(a).compare(name(b))) {
@@ -426,101 +868,231 @@ bool Index::less(uint32_t a, uint32_t b) const
     return fullPath(a) < fullPath(b);
 }
 
-void Index::sortExtra()
+void Index::prepare()
 {
-    if (m_extraSorted) {
+    if (!m_changed) {
         return;
     }
-    auto removed = std::remove_if(m_extra.begin(), m_extra.end(), [this](uint32_t id) { return dead(id); });
-    m_extra.erase(removed, m_extra.end());
-    std::sort(m_extra.begin(), m_extra.end(), [this](uint32_t a, uint32_t b) { return less(a, b); });
-    m_extraSorted = true;
+    m_changed = false;
+    // Removing keeps the order, so what was in order before stays in order.
+    size_t sortedLive = size_t(std::count_if(
+        m_extra.begin(), m_extra.begin() + long(m_extraSorted), [this](uint32_t id) { return !dead(id); }));
+    std::erase_if(m_extra, [this](uint32_t id) { return dead(id); });
+    auto less = [this](uint32_t a, uint32_t b) { return this->less(a, b); };
+    std::sort(m_extra.begin() + long(sortedLive), m_extra.end(), less);
+    std::inplace_merge(m_extra.begin(), m_extra.begin() + long(sortedLive), m_extra.end(), less);
+    m_extraSorted = m_extra.size();
 }
 
 void Index::maybeCompact()
 {
-    if (m_extra.size() > 4096 + m_sorted / 16 || m_dead > 4096 + m_live / 4) {
+    if (m_extra.size() > 4096 + m_sorted / 32 || m_dead > 4096 + m_live / 8) {
         compact();
     }
 }
 
+namespace {
+// Puts values in the order of order (old ids), in a copy of one array at a time.
+template <typename T> void permute(std::vector<T>& values, const std::vector<uint32_t>& order)
+{
+    std::vector<T> out(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        out[i] = values[order[i]];
+    }
+    values = std::move(out);
+}
+} // namespace
+
 void Index::compact()
 {
+    // The lists are made again from the new order; they go first, so that the old and the new are
+    // never held at once.
+    release(m_postings);
+    release(m_postStart);
+    release(m_extra);
+    // The table of the names added since the last rebuild is made again (empty) at its end.
+    release(m_slots);
+    m_slotsUsed = 0;
+    m_extraSorted = 0;
+    m_changed = true;
+
     // New ids in name order for the live entries; sorting (key, id) pairs keeps most comparisons on
     // integers.
-    std::vector<std::pair<uint64_t, uint32_t>> keyed;
-    keyed.reserve(m_live);
-    for (uint32_t id = 0; id < m_parent.size(); ++id) {
-        if (!dead(id)) {
-            keyed.emplace_back(prefixKey({ m_folded.data() + m_offset[id], m_length[id] }), id);
+    struct __attribute__((packed)) Keyed {
+        PrefixKey key;
+        uint32_t id;
+    };
+    std::vector<uint32_t> order;
+    {
+        std::vector<Keyed> keyed;
+        keyed.reserve(m_live);
+        std::string scratch;
+        for (uint32_t id = 0; id < m_parent.size(); ++id) {
+            if (!dead(id)) {
+                keyed.push_back(Keyed { prefixKey(name(id), scratch), id });
+            }
+        }
+        auto before = [this](const Keyed& a, const Keyed& b) {
+            if (a.key != b.key) {
+                return a.key < b.key;
+            }
+            return less(a.id, b.id);
+        };
+        // Large trees are sorted in four parts at once, then merged: the comparisons only read.
+        const size_t parts = keyed.size() >= 65536 ? 4 : 1;
+        std::vector<size_t> bounds;
+        for (size_t i = 0; i <= parts; ++i) {
+            bounds.push_back(keyed.size() * i / parts);
+        }
+        std::vector<std::thread> sorters;
+        for (size_t i = 1; i < parts; ++i) {
+            sorters.emplace_back([&, i] {
+                std::sort(keyed.begin() + long(bounds[i]), keyed.begin() + long(bounds[i + 1]), before);
+            });
+        }
+        std::sort(keyed.begin(), keyed.begin() + long(bounds[1]), before);
+        for (std::thread& sorter : sorters) {
+            sorter.join();
+        }
+        for (size_t width = 1; width < parts; width *= 2) {
+            for (size_t i = 0; i + width < parts; i += 2 * width) {
+                std::inplace_merge(keyed.begin() + long(bounds[i]), keyed.begin() + long(bounds[i + width]),
+                    keyed.begin() + long(bounds[std::min(parts, i + 2 * width)]), before);
+            }
+        }
+        order.resize(keyed.size());
+        for (size_t i = 0; i < keyed.size(); ++i) {
+            order[i] = keyed[i].id;
         }
     }
-    std::sort(keyed.begin(), keyed.end(), [this](const auto& a, const auto& b) {
-        if (a.first != b.first) {
-            return a.first < b.first;
+    {
+        std::vector<uint32_t> newId(m_parent.size(), none);
+        for (uint32_t i = 0; i < order.size(); ++i) {
+            newId[order[i]] = i;
         }
-        return less(a.second, b.second);
-    });
-    std::vector<uint32_t> newId(m_parent.size(), none);
-    for (uint32_t i = 0; i < keyed.size(); ++i) {
-        newId[keyed[i].second] = i;
+        permute(m_parent, order);
+        for (uint32_t& parent : m_parent) {
+            parent = parent == none ? none : newId[parent];
+        }
+        for (Root& root : m_roots) {
+            if (root.id != none) {
+                root.id = newId[root.id];
+            }
+        }
+        for (auto it = m_watches.begin(); it != m_watches.end();) {
+            uint32_t mapped = newId[it->second];
+            if (mapped == none) {
+                inotify_rm_watch(m_inotify, it->first);
+                it = m_watches.erase(it);
+            } else {
+                it->second = mapped;
+                ++it;
+            }
+        }
+        for (uint32_t& id : m_pending) {
+            id = newId[id];
+        }
+        std::erase(m_pending, none);
+        for (OpenFolder& open : m_open) {
+            open.id = newId[open.id];
+        }
+    }
+    permute(m_offset, order);
+    permute(m_length, order);
+    permute(m_flags, order);
+    permute(m_children, order);
+    release(order);
+
+    // The names are written again in the new order, so that the lists and the checks of candidates read
+    // them front to back; the dead ones stay behind.
+    {
+        NameStore names;
+        for (uint32_t id = 0; id < m_offset.size(); ++id) {
+            m_offset[id] = names.append(name(id));
+        }
+        m_names = std::move(names);
     }
 
-    std::vector<uint32_t> parent(keyed.size()), offset(keyed.size()), children(keyed.size());
-    std::vector<uint8_t> length(keyed.size()), flags(keyed.size());
-    std::string names, folded;
-    names.reserve(m_names.size() - m_dead);
-    folded.reserve(m_folded.size() - m_dead);
-    for (uint32_t i = 0; i < keyed.size(); ++i) {
-        uint32_t old = keyed[i].second;
-        parent[i] = m_parent[old] == none ? none : newId[m_parent[old]];
-        offset[i] = uint32_t(names.size());
-        length[i] = m_length[old];
-        flags[i] = m_flags[old];
-        children[i] = m_children[old];
-        names.append(m_names, m_offset[old], size_t(m_length[old]) + 1);
-        folded.append(m_folded, m_offset[old], size_t(m_length[old]) + 1);
-    }
-    for (Root& root : m_roots) {
-        if (root.id != none) {
-            root.id = newId[root.id];
-        }
-    }
-    for (auto it = m_watches.begin(); it != m_watches.end();) {
-        uint32_t mapped = newId[it->second];
-        if (mapped == none) {
-            inotify_rm_watch(m_inotify, it->first);
-            it = m_watches.erase(it);
-        } else {
-            it->second = mapped;
-            ++it;
-        }
-    }
-    for (uint32_t& id : m_pending) {
-        id = newId[id];
-    }
-    std::erase(m_pending, none);
-    m_parent = std::move(parent);
-    m_offset = std::move(offset);
-    m_length = std::move(length);
-    m_flags = std::move(flags);
-    m_children = std::move(children);
-    m_names = std::move(names);
-    m_folded = std::move(folded);
-    m_names.shrink_to_fit();
-    m_folded.shrink_to_fit();
     m_sorted = uint32_t(m_parent.size());
-    m_extra.clear();
-    m_extra.shrink_to_fit();
-    m_extraSorted = true;
     m_dead = 0;
-    rehash(m_live * 2);
+    for (std::vector<uint32_t>* v : { &m_parent, &m_offset }) {
+        v->shrink_to_fit();
+    }
+    m_children.shrink_to_fit();
+    m_length.shrink_to_fit();
+    m_flags.shrink_to_fit();
+    rehash(0);
+    m_hashed = true;
+    buildPostings();
     // The build's scratch memory goes back to the system rather than staying with an idle engine.
     malloc_trim(0);
 }
 
+uint32_t Index::bucketOf(const char* t) const
+{
+    uint32_t key = (uint32_t(static_cast<unsigned char>(t[0])) << 16)
+        | (uint32_t(static_cast<unsigned char>(t[1])) << 8) | uint32_t(static_cast<unsigned char>(t[2]));
+    return uint32_t((key * 0x9E3779B1u) >> (32 - m_bucketBits));
+}
+
+void Index::buildPostings()
+{
+    // About one bucket for two names: trigrams that share a bucket only add candidates that the check
+    // of each name turns away.
+    m_bucketBits = 13;
+    while (m_bucketBits < 20 && (size_t(1) << m_bucketBits) < m_sorted / 2) {
+        ++m_bucketBits;
+    }
+    const size_t buckets = size_t(1) << m_bucketBits;
+    std::vector<uint32_t> last(buckets, 0); // id + 1 of the last name put on the list
+    std::vector<uint32_t> bytes(buckets + 1, 0);
+    std::string folded;
+    auto eachTrigram = [&](auto&& use) {
+        char ascii[256];
+        for (uint32_t id = 0; id < m_sorted; ++id) {
+            // Plain ASCII, the most of names, is folded here without the general path.
+            const std::string_view text = name(id);
+            std::string_view view(ascii, text.size());
+            for (size_t i = 0; i < text.size(); ++i) {
+                if (static_cast<unsigned char>(text[i]) >= 0x80) {
+                    folded.clear();
+                    foldCaseInto(text, folded);
+                    view = folded;
+                    break;
+                }
+                ascii[i] = lowerAscii(text[i]);
+            }
+            for (size_t i = 0; i + 3 <= view.size(); ++i) {
+                uint32_t bucket = bucketOf(view.data() + i);
+                if (last[bucket] != id + 1) {
+                    use(bucket, id);
+                    last[bucket] = id + 1;
+                }
+            }
+        }
+    };
+    eachTrigram([&](uint32_t bucket, uint32_t id) {
+        bytes[bucket] += uint32_t(varintLength(id + 1 - last[bucket]));
+    });
+    m_postStart.resize(buckets + 1);
+    uint32_t total = 0;
+    for (size_t b = 0; b < buckets; ++b) {
+        m_postStart[b] = total;
+        total += bytes[b];
+    }
+    m_postStart[buckets] = total;
+    release(bytes);
+    m_postings.resize(total);
+    std::vector<uint32_t> writeAt(m_postStart.begin(), m_postStart.end() - 1);
+    std::fill(last.begin(), last.end(), 0);
+    eachTrigram([&](uint32_t bucket, uint32_t id) {
+        uint8_t* at = m_postings.data() + writeAt[bucket];
+        writeAt[bucket] = uint32_t(putVarint(at, id + 1 - last[bucket]) - m_postings.data());
+    });
+}
+
 bool Index::entryMatches(
-    const Matcher& matcher, uint32_t id, std::string& pathScratch, std::string& foldScratch) const
+    const Matcher& matcher, uint32_t id, std::string& foldScratch, std::string& pathScratch) const
 {
     if (matcher.matchesEverything()) {
         return true;
@@ -534,39 +1106,100 @@ bool Index::entryMatches(
         }
         return matcher.matches(pathScratch, foldScratch);
     }
-    return matcher.matches(name(id), { m_folded.data() + m_offset[id], m_length[id] });
+    foldScratch.clear();
+    if (!matcher.options().matchCase) {
+        foldCaseInto(name(id), foldScratch);
+    }
+    return matcher.matches(name(id), foldScratch);
 }
 
-std::vector<uint32_t> Index::query(
-    const Matcher& matcher, uint32_t max, uint32_t offset, bool descending, Totals& totals)
+Index::Outcome Index::query(const Matcher& matcher, uint32_t max, uint32_t offset, bool descending,
+    std::vector<uint32_t>& out, Totals& totals, const Limits& limits) const
 {
     totals = {};
-    sortExtra();
-    std::string pathScratch, foldScratch;
+    out.clear();
+    std::string foldScratch, pathScratch;
+    uint64_t decoded = 0;
 
-    // Matches of the name-ordered part, found by looking for the required term through all names at
-    // once; without one, every entry is tried.
-    const std::string& haystack = matcher.options().matchCase ? m_names : m_folded;
-    std::string_view required = matcher.options().matchPath ? std::string_view() : matcher.requiredTerm();
-    const size_t sortedEnd = m_sorted < m_offset.size() ? m_offset[m_sorted] : m_names.size();
-    uint32_t baseNext = 0;
-    auto nextBase = [&]() -> uint32_t {
-        while (baseNext < m_sorted) {
-            uint32_t id = baseNext;
-            if (!required.empty()) {
-                const char* start = haystack.data() + m_offset[baseNext];
-                const void* hit
-                    = memmem(start, haystack.data() + sortedEnd - start, required.data(), required.size());
-                if (!hit) {
-                    baseNext = m_sorted;
-                    return none;
+    // Candidates of the name-ordered part: for each group that every match must satisfy and whose terms
+    // all can be looked up, the names holding one of its terms; without one, every name.
+    const MatchOptions& options = matcher.options();
+    std::unique_ptr<Stream> candidates;
+    if (!options.regex && !options.matchPath && m_bucketBits > 0) {
+        std::vector<std::unique_ptr<Stream>> groups;
+        for (const Matcher::Group& group : matcher.groups()) {
+            std::vector<std::unique_ptr<Stream>> alternatives;
+            for (const Matcher::Term& term : group) {
+                // The index holds folded names; a term of case matched is looked up folded, which is
+                // sure to find its names only for plain ASCII.
+                bool ascii = std::all_of(term.text.begin(), term.text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+                if (term.negated || term.text.size() < 3 || (options.matchCase && !ascii)) {
+                    alternatives.clear();
+                    break;
                 }
-                size_t at = static_cast<const char*>(hit) - haystack.data();
-                id = uint32_t(std::upper_bound(m_offset.begin(), m_offset.begin() + m_sorted, uint32_t(at))
-                    - m_offset.begin() - 1);
+                std::string folded = options.matchCase ? foldCase(term.text) : term.text;
+                std::vector<uint32_t> buckets;
+                for (size_t i = 0; i + 3 <= folded.size(); ++i) {
+                    buckets.push_back(bucketOf(folded.data() + i));
+                }
+                std::sort(buckets.begin(), buckets.end());
+                buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
+                // Only the shortest few lists are read, however long the term.
+                auto listBytes = [this](uint32_t b) { return m_postStart[b + 1] - m_postStart[b]; };
+                const size_t few = std::min<size_t>(buckets.size(), 3);
+                std::partial_sort(buckets.begin(), buckets.begin() + long(few), buckets.end(),
+                    [&](uint32_t a, uint32_t b) { return listBytes(a) < listBytes(b); });
+                buckets.resize(few);
+                std::vector<std::unique_ptr<Stream>> lists;
+                for (uint32_t b : buckets) {
+                    lists.push_back(std::make_unique<PostingStream>(
+                        m_postings.data() + m_postStart[b], m_postings.data() + m_postStart[b + 1], decoded));
+                }
+                alternatives.push_back(intersectCheapest(std::move(lists)));
             }
-            baseNext = id + 1;
-            if (!dead(id) && entryMatches(matcher, id, pathScratch, foldScratch)) {
+            if (alternatives.size() == 1) {
+                groups.push_back(std::move(alternatives.front()));
+            } else if (!alternatives.empty()) {
+                groups.push_back(std::make_unique<UnionStream>(std::move(alternatives)));
+            }
+        }
+        if (!groups.empty()) {
+            candidates = intersectCheapest(std::move(groups));
+        }
+    }
+    if (!candidates) {
+        candidates = std::make_unique<AllStream>(m_sorted);
+    }
+
+    size_t terms = 0;
+    for (const Matcher::Group& group : matcher.groups()) {
+        terms += group.size();
+    }
+    const uint64_t perName = options.regex ? 16 : options.matchPath ? 8 + terms : 1 + terms;
+    uint64_t tried = 0;
+    Outcome outcome = Outcome::done;
+    auto overBudget = [&]() {
+        if ((++tried & 255) != 0) {
+            return false;
+        }
+        if (limits.cancelled && limits.cancelled->load(std::memory_order_relaxed)) {
+            outcome = Outcome::cancelled;
+            return true;
+        }
+        if (tried * perName + decoded / 4 > limits.work) {
+            outcome = Outcome::tooCostly;
+            return true;
+        }
+        return false;
+    };
+
+    auto nextBase = [&]() -> uint32_t {
+        for (uint32_t id = candidates->next(); id != none; id = candidates->next()) {
+            if (overBudget()) {
+                return none;
+            }
+            if (!dead(id) && entryMatches(matcher, id, foldScratch, pathScratch)) {
                 return id;
             }
         }
@@ -576,14 +1209,17 @@ std::vector<uint32_t> Index::query(
     auto nextExtra = [&]() -> uint32_t {
         while (extraNext < m_extra.size()) {
             uint32_t id = m_extra[extraNext++];
-            if (!dead(id) && entryMatches(matcher, id, pathScratch, foldScratch)) {
+            if (overBudget()) {
+                return none;
+            }
+            if (!dead(id) && entryMatches(matcher, id, foldScratch, pathScratch)) {
                 return id;
             }
         }
         return none;
     };
+    auto count = [&](uint32_t id) { (kind(id) == Kind::file ? totals.files : totals.folders) += 1; };
 
-    std::vector<uint32_t> out;
     const uint64_t wanted = descending ? UINT64_MAX : uint64_t(offset) + max;
     uint64_t seen = 0;
     uint32_t base = nextBase();
@@ -598,7 +1234,7 @@ std::vector<uint32_t> Index::query(
             extra = nextExtra();
         }
         ++seen;
-        (kind(id) == Kind::file ? totals.files : totals.folders) += 1;
+        count(id);
         if (descending || seen > offset) {
             out.push_back(id);
         }
@@ -606,14 +1242,19 @@ std::vector<uint32_t> Index::query(
     // The rest is only counted, for the totals.
     for (uint32_t id : { base, extra }) {
         if (id != none) {
-            (kind(id) == Kind::file ? totals.files : totals.folders) += 1;
+            count(id);
         }
     }
     for (uint32_t id = nextBase(); id != none; id = nextBase()) {
-        (kind(id) == Kind::file ? totals.files : totals.folders) += 1;
+        count(id);
     }
     for (uint32_t id = nextExtra(); id != none; id = nextExtra()) {
-        (kind(id) == Kind::file ? totals.files : totals.folders) += 1;
+        count(id);
+    }
+    if (outcome != Outcome::done) {
+        out.clear();
+        totals = {};
+        return outcome;
     }
     if (descending) {
         std::reverse(out.begin(), out.end());
@@ -623,18 +1264,7 @@ std::vector<uint32_t> Index::query(
             out.resize(max);
         }
     }
-    return out;
-}
-
-size_t Index::nameBytes() const
-{
-    size_t bytes = 0;
-    for (uint32_t id = 0; id < m_length.size(); ++id) {
-        if (!dead(id)) {
-            bytes += m_length[id];
-        }
-    }
-    return bytes;
+    return Outcome::done;
 }
 
 size_t Index::overheadBytes() const
@@ -643,8 +1273,9 @@ size_t Index::overheadBytes() const
     size_t watches = m_watches.size() * (sizeof(void*) * 2 + sizeof(int) + sizeof(uint32_t) + sizeof(size_t))
         + m_watches.bucket_count() * sizeof(void*);
     return m_parent.capacity() * 4 + m_offset.capacity() * 4 + m_length.capacity() + m_flags.capacity()
-        + m_children.capacity() * 4 + (m_names.capacity() - nameBytes()) + m_folded.capacity()
-        + m_extra.capacity() * 4 + m_slots.capacity() * 4 + m_pending.capacity() * 4 + watches;
+        + m_children.capacity() * sizeof(m_children[0]) + (size_t(m_names.end()) - nameBytes())
+        + m_extra.capacity() * 4 + m_slots.capacity() * 4 + m_pending.capacity() * 4
+        + m_postStart.capacity() * 4 + m_postings.capacity() + watches;
 }
 
 } // namespace searchd

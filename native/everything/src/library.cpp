@@ -160,9 +160,12 @@ bool startEngine()
     return true;
 }
 
-// A connection to this user's engine, started when none answers; -1 when no engine can be reached or
-// the socket's place is held by another user.
-int connectEngine()
+// How long a query may take in all, the engine's start included: the program's UI thread waits for it.
+constexpr auto queryTimeLimit = std::chrono::seconds(2);
+
+// A connection to this user's engine, started when none answers; -1 when no engine can be reached in
+// time or the socket's place is held by another user.
+int connectEngine(Deadline deadline)
 {
     std::string path = socketPath();
     if (path.empty()) {
@@ -178,8 +181,7 @@ int connectEngine()
         if (!startEngine()) {
             return -1;
         }
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (fd < 0 && std::chrono::steady_clock::now() < until) {
+        while (fd < 0 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (socketOwnedByUser(path)) {
                 fd = connectSocket(path);
@@ -372,17 +374,17 @@ EVT_BOOL Everything_QueryW(EVT_BOOL /*wait: answers always arrive before the cal
     writeQuery(w, request);
     std::string framed = w.framed();
 
-    int fd = connectEngine();
+    const Deadline deadline = std::chrono::steady_clock::now() + queryTimeLimit;
+    int fd = connectEngine(deadline);
     if (fd < 0) {
         s.lastError = EVT_ERROR_IPC;
         return 0;
     }
-    setSocketTimeouts(fd, 15000);
     bool ok = false;
     try {
         std::string reply;
-        ok = writeFully(fd, framed.data(), framed.size()) && readMessage(fd, reply, size_t(1) << 31)
-            && parseReply(reply, s);
+        ok = writeFully(fd, framed.data(), framed.size(), deadline)
+            && readMessage(fd, reply, size_t(1) << 31, deadline) && parseReply(reply, s);
     } catch (const std::bad_alloc&) {
         // No exception leaves a C function: a list too large for memory is the engine's memory error.
         close(fd);

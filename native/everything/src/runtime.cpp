@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -14,6 +15,29 @@
 namespace searchd {
 
 namespace {
+
+// Waits until fd is ready for events or the deadline passes.
+bool readyBefore(int fd, short events, Deadline deadline)
+{
+    if (deadline == noDeadline) {
+        return true;
+    }
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd p { fd, events, 0 };
+        int n = poll(&p, 1, int(std::min<int64_t>(left.count(), 60000)));
+        if (n > 0) {
+            return true;
+        }
+        if (n < 0 && errno != EINTR) {
+            return false;
+        }
+    }
+}
 
 bool safeDirectory(const std::string& path)
 {
@@ -83,10 +107,13 @@ int connectSocket(const std::string& path)
     return fd;
 }
 
-bool readFully(int fd, void* data, size_t size)
+bool readFully(int fd, void* data, size_t size, Deadline deadline)
 {
     char* at = static_cast<char*>(data);
     while (size > 0) {
+        if (!readyBefore(fd, POLLIN, deadline)) {
+            return false;
+        }
         ssize_t n = recv(fd, at, size, 0);
         if (n < 0 && errno == EINTR) {
             continue;
@@ -100,10 +127,13 @@ bool readFully(int fd, void* data, size_t size)
     return true;
 }
 
-bool writeFully(int fd, const void* data, size_t size)
+bool writeFully(int fd, const void* data, size_t size, Deadline deadline)
 {
     const char* at = static_cast<const char*>(data);
     while (size > 0) {
+        if (!readyBefore(fd, POLLOUT, deadline)) {
+            return false;
+        }
         ssize_t n = send(fd, at, size, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) {
             continue;
@@ -117,14 +147,14 @@ bool writeFully(int fd, const void* data, size_t size)
     return true;
 }
 
-bool readMessage(int fd, std::string& message, size_t limit)
+bool readMessage(int fd, std::string& message, size_t limit, Deadline deadline)
 {
     uint32_t size = 0;
-    if (!readFully(fd, &size, sizeof size) || size > limit) {
+    if (!readFully(fd, &size, sizeof size, deadline) || size > limit) {
         return false;
     }
     message.resize(size);
-    return readFully(fd, message.data(), size);
+    return readFully(fd, message.data(), size, deadline);
 }
 
 void setSocketTimeouts(int fd, int milliseconds)

@@ -2,6 +2,7 @@
 // can write to, answered only for peers of that user.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace searchd {
@@ -23,12 +24,16 @@ bool peerIsUser(int fd);
 // A blocking connection to the Unix socket at path; -1 when nothing answers there.
 int connectSocket(const std::string& path);
 
-// Whole reads and writes on a blocking socket; false on an error, a time-out or an early end.
-bool readFully(int fd, void* data, size_t size);
-bool writeFully(int fd, const void* data, size_t size);
+using Deadline = std::chrono::steady_clock::time_point;
+constexpr Deadline noDeadline = Deadline::max();
+
+// Whole reads and writes on a blocking socket; false on an error, a time-out, an early end or when the
+// deadline passes first.
+bool readFully(int fd, void* data, size_t size, Deadline deadline = noDeadline);
+bool writeFully(int fd, const void* data, size_t size, Deadline deadline = noDeadline);
 
 // One length-prefixed message; false when it is missing, cut short or longer than limit.
-bool readMessage(int fd, std::string& message, size_t limit);
+bool readMessage(int fd, std::string& message, size_t limit, Deadline deadline = noDeadline);
 
 // Send and receive time-outs of a socket, in milliseconds.
 void setSocketTimeouts(int fd, int milliseconds);

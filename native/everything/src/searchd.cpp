@@ -14,18 +14,29 @@
 #include "protocol.h"
 #include "runtime.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -109,11 +120,40 @@ uint32_t attributesOf(const struct statx& st, std::string_view name)
     return bits ? bits : 0x80; // normal
 }
 
-void writeResults(Writer& w, Index& index, const QueryRequest& request, const Matcher& matcher)
+// What a query may cost: more terms than a person types, or more work than a few seconds of names
+// tried, is refused as a bad parameter rather than keeping the engine busy.
+constexpr size_t maxTerms = 64;
+constexpr uint64_t maxWork = uint64_t(64) << 20;
+
+// How long a client may take to send its request, and to take its answer.
+constexpr auto readDeadline = std::chrono::seconds(2);
+constexpr auto writeDeadline = std::chrono::seconds(5);
+constexpr size_t maxConnections = 512;
+constexpr int workerCount = 4;
+// Answers larger than this give their memory back once sent.
+constexpr size_t largeAnswer = size_t(1) << 20;
+
+// Fills w with the answer; false when the query was abandoned (its client left).
+bool writeResults(Writer& w, const Index& index, const QueryRequest& request, const Matcher& matcher,
+    const std::atomic<bool>& cancelled)
 {
     Index::Totals totals;
     bool descending = request.sort == sortNameDescending;
-    std::vector<uint32_t> ids = index.query(matcher, request.max, request.offset, descending, totals);
+    std::vector<uint32_t> ids;
+    size_t terms = 0;
+    for (const Matcher::Group& group : matcher.groups()) {
+        terms += group.size();
+    }
+    Index::Outcome outcome = terms > maxTerms ? Index::Outcome::tooCostly
+                                              : index.query(matcher, request.max, request.offset, descending,
+                                                  ids, totals, Index::Limits { maxWork, &cancelled });
+    if (outcome == Index::Outcome::cancelled) {
+        return false;
+    }
+    if (outcome == Index::Outcome::tooCostly) {
+        w.u32(statusInvalidParameter);
+        return true;
+    }
     uint32_t files = 0;
     for (uint32_t id : ids) {
         files += index.kind(id) == Kind::file;
@@ -128,6 +168,9 @@ void writeResults(Writer& w, Index& index, const QueryRequest& request, const Ma
     bool highlight
         = request.requestFlags & (flagHighlightedFileName | flagHighlightedPath | flagHighlightedFullPath);
     for (uint32_t id : ids) {
+        if (cancelled.load(std::memory_order_relaxed)) {
+            return false;
+        }
         std::string name(index.name(id));
         std::string folder = index.folderPath(id);
         std::string full = folder == "/" ? "/" + name : folder + "/" + name;
@@ -135,7 +178,7 @@ void writeResults(Writer& w, Index& index, const QueryRequest& request, const Ma
         uint64_t created = 0, modified = 0, accessed = 0;
         int64_t size = 0;
         uint32_t attributes = 0;
-        if (statx(AT_FDCWD, full.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &st) == 0) {
+        if (index.statEntry(id, st)) {
             modified = filetimeOf(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
             accessed = filetimeOf(st.stx_atime.tv_sec, st.stx_atime.tv_nsec);
             if (st.stx_mask & STATX_BTIME) {
@@ -167,8 +210,61 @@ void writeResults(Writer& w, Index& index, const QueryRequest& request, const Ma
             w.text({});
         }
     }
+    return true;
 }
 
+// Guards the index between the thread that keeps it fresh and the ones that answer from it. A writer
+// that waits holds back new readers, so that a stream of queries cannot keep the index from changing.
+class IndexLock {
+public:
+    void lockShared()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_writing && m_writersWaiting == 0; });
+        ++m_readers;
+    }
+    void unlockShared()
+    {
+        std::lock_guard lock(m_mutex);
+        if (--m_readers == 0) {
+            m_changed.notify_all();
+        }
+    }
+    void lock()
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_writersWaiting;
+        m_changed.wait(lock, [this] { return !m_writing && m_readers == 0; });
+        --m_writersWaiting;
+        m_writing = true;
+    }
+    void unlock()
+    {
+        std::lock_guard lock(m_mutex);
+        m_writing = false;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_readers = 0;
+    int m_writersWaiting = 0;
+    bool m_writing = false;
+};
+
+// One request being answered: made by the connection's thread, worked on by a worker.
+struct Job {
+    Op op = Op::status;
+    QueryRequest request;
+    std::atomic<bool> cancelled { false };
+    std::string reply; // framed; empty when there is none to send
+    uint64_t connection = 0;
+};
+
+// The engine's threads: one keeps the index fresh (folder reads and inotify), a few workers answer
+// from it, and the one that runs run() does every socket's reading and writing without ever blocking
+// on a client or on the index, each client with its deadlines.
 class Server {
 public:
     Server(int listener, std::string path, ino_t inode, Index& index)
@@ -177,110 +273,390 @@ public:
         , m_inode(inode)
         , m_index(index)
     {
+        m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        m_stopIndexer = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        fcntl(m_listener, F_SETFL, fcntl(m_listener, F_GETFL) | O_NONBLOCK);
+    }
+    ~Server()
+    {
+        close(m_wake);
+        close(m_stopIndexer);
     }
 
     int run()
     {
-        while (!g_stopRequested) {
-            bool busy = m_index.scanning();
-            pollfd fds[2] = { { m_listener, POLLIN, 0 }, { m_index.inotifyFd(), POLLIN, 0 } };
-            int n = poll(fds, m_index.inotifyFd() >= 0 ? 2 : 1, busy ? 0 : 1000);
-            if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
+        // Stop signals reach this thread only, which is the one that looks for them.
+        sigset_t stopSignals, before;
+        sigemptyset(&stopSignals);
+        sigaddset(&stopSignals, SIGTERM);
+        sigaddset(&stopSignals, SIGINT);
+        pthread_sigmask(SIG_BLOCK, &stopSignals, &before);
+        std::thread indexer([this] { keepIndexFresh(); });
+        std::vector<std::thread> workers;
+        for (int i = 0; i < workerCount; ++i) {
+            workers.emplace_back([this] { work(); });
+        }
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        int code = serve();
+        {
+            std::lock_guard lock(m_jobsMutex);
+            m_stopping = true;
+            for (auto& [id, connection] : m_connections) {
+                if (connection.job) {
+                    connection.job->cancelled = true;
                 }
-                return 1;
-            }
-            if (n > 0 && (fds[1].revents & POLLIN)) {
-                m_index.handleEvents();
-            }
-            if (n > 0 && (fds[0].revents & POLLIN)) {
-                if (!serveOne()) {
-                    return 0;
-                }
-            }
-            if (m_index.scanning()) {
-                m_index.scanSome(std::chrono::milliseconds(20));
-            }
-            if (n == 0 && !busy && !socketStillOurs()) {
-                // Another engine took the socket's place, or the runtime folder was cleared: step down.
-                return 0;
             }
         }
-        return 0;
+        m_jobsReady.notify_all();
+        uint64_t one = 1;
+        (void)!write(m_stopIndexer, &one, sizeof one);
+        indexer.join();
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+        for (auto& [id, connection] : m_connections) {
+            close(connection.fd);
+        }
+        return code;
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    enum class Phase { reading, answering, writing };
+    struct Connection {
+        int fd = -1;
+        Phase phase = Phase::reading;
+        Clock::time_point deadline;
+        std::string in;
+        std::string out;
+        size_t written = 0;
+        std::shared_ptr<Job> job;
+    };
+
     bool socketStillOurs() const
     {
         struct stat st { };
         return lstat(m_path.c_str(), &st) == 0 && st.st_ino == m_inode;
     }
 
-    // Answers one connection; false when it asked the engine to stop.
-    bool serveOne()
+    void keepIndexFresh()
     {
-        int fd = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) {
-            return true;
+        for (;;) {
+            bool busy = m_index.scanning();
+            pollfd fds[2] = { { m_stopIndexer, POLLIN, 0 }, { m_index.inotifyFd(), POLLIN, 0 } };
+            int n = poll(fds, m_index.inotifyFd() >= 0 ? 2 : 1, busy ? 0 : 1000);
+            if (n < 0 && errno != EINTR) {
+                return;
+            }
+            if (n > 0 && (fds[0].revents & POLLIN)) {
+                return;
+            }
+            if (n > 0 && (fds[1].revents & POLLIN)) {
+                m_lock.lock();
+                m_index.handleEvents();
+                m_lock.unlock();
+            }
+            if (m_index.scanning()) {
+                m_lock.lock();
+                m_index.scanSome(std::chrono::milliseconds(20));
+                m_lock.unlock();
+            }
         }
-        bool keepRunning = true;
-        if (peerIsUser(fd)) {
-            setSocketTimeouts(fd, 5000);
-            keepRunning = answer(fd);
-        }
-        close(fd);
-        return keepRunning;
     }
 
-    bool answer(int fd)
+    void work()
     {
-        std::string message;
-        if (!readMessage(fd, message, maxRequestBytes)) {
-            return true;
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock lock(m_jobsMutex);
+                m_jobsReady.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+                if (m_stopping) {
+                    return;
+                }
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            if (!job->cancelled) {
+                answer(*job);
+            }
+            {
+                std::lock_guard lock(m_jobsMutex);
+                m_done.push_back(std::move(job));
+            }
+            uint64_t one = 1;
+            (void)!write(m_wake, &one, sizeof one);
         }
-        Reader r(message);
-        if (r.u32() != protocolMagic) {
-            return true;
+    }
+
+    // Reads the index for one job; a query first has the names added since the last one put in order.
+    void answer(Job& job)
+    {
+        m_lock.lockShared();
+        while (job.op == Op::query && m_index.needsPrepare()) {
+            m_lock.unlockShared();
+            m_lock.lock();
+            m_index.prepare();
+            m_lock.unlock();
+            m_lock.lockShared();
         }
-        Op op = Op(r.u32());
         Writer w;
-        if (op == Op::quit) {
-            return false;
-        }
-        if (op == Op::status) {
+        bool send = true;
+        if (job.op == Op::status) {
             w.u32(protocolMagic);
             w.u32(m_index.firstScanDone() && !m_index.scanning() ? 1 : 0);
             w.u64(m_index.liveCount());
             w.u64(m_index.overheadBytes());
             w.u64(m_index.nameBytes());
-        } else if (op == Op::query) {
-            QueryRequest request;
-            if (!readQuery(r, request)) {
-                return true;
-            }
+        } else {
+            const QueryRequest& request = job.request;
             MatchOptions options { (request.bits & matchCaseBit) != 0,
                 (request.bits & matchWholeWordBit) != 0, (request.bits & matchPathBit) != 0,
                 (request.bits & regexBit) != 0 };
             try {
                 Matcher matcher(request.search, options);
-                writeResults(w, m_index, request, matcher);
+                send = writeResults(w, m_index, request, matcher, job.cancelled);
             } catch (const BadPattern&) {
                 w.bytes().clear();
                 w.u32(statusInvalidParameter);
             }
-        } else {
+        }
+        m_lock.unlockShared();
+        if (send) {
+            job.reply = w.framed();
+        }
+    }
+
+    int serve()
+    {
+        auto lastCheck = Clock::now();
+        while (!g_stopRequested) {
+            std::vector<pollfd> fds;
+            std::vector<uint64_t> ids;
+            fds.push_back({ m_wake, POLLIN, 0 });
+            fds.push_back({ m_connections.size() < maxConnections ? m_listener : -1, POLLIN, 0 });
+            auto soonest = Clock::now() + std::chrono::seconds(1);
+            for (auto& [id, connection] : m_connections) {
+                short events = connection.phase == Phase::reading ? POLLIN
+                    : connection.phase == Phase::writing          ? POLLOUT
+                                                                  : POLLRDHUP;
+                fds.push_back({ connection.fd, events, 0 });
+                ids.push_back(id);
+                if (connection.phase != Phase::answering) {
+                    soonest = std::min(soonest, connection.deadline);
+                }
+            }
+            int timeout = int(std::max<int64_t>(0,
+                std::chrono::duration_cast<std::chrono::milliseconds>(soonest - Clock::now()).count() + 1));
+            int n = poll(fds.data(), fds.size(), timeout);
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return 1;
+            }
+            if (fds[0].revents & POLLIN) {
+                uint64_t count = 0;
+                (void)!read(m_wake, &count, sizeof count);
+                takeAnswers();
+            }
+            for (size_t i = 2; i < fds.size(); ++i) {
+                if (fds[i].revents && !step(ids[i - 2], fds[i].revents)) {
+                    return 0;
+                }
+            }
+            if (fds[1].revents & POLLIN) {
+                acceptAll();
+            }
+            // Whoever is past a deadline is let go.
+            const auto now = Clock::now();
+            for (auto it = m_connections.begin(); it != m_connections.end();) {
+                if (it->second.phase != Phase::answering && now >= it->second.deadline) {
+                    close(it->second.fd);
+                    it = m_connections.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            if (now - lastCheck >= std::chrono::seconds(1)) {
+                lastCheck = now;
+                if (!socketStillOurs()) {
+                    // Another engine took the socket's place, or the runtime folder was cleared: step down.
+                    return 0;
+                }
+            }
+        }
+        return 0;
+    }
+
+    void acceptAll()
+    {
+        while (m_connections.size() < maxConnections) {
+            int fd = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) {
+                return;
+            }
+            if (!peerIsUser(fd)) {
+                close(fd);
+                continue;
+            }
+            Connection connection;
+            connection.fd = fd;
+            connection.deadline = Clock::now() + readDeadline;
+            m_connections.emplace(++m_lastId, std::move(connection));
+        }
+    }
+
+    void drop(uint64_t id)
+    {
+        auto it = m_connections.find(id);
+        if (it == m_connections.end()) {
+            return;
+        }
+        if (it->second.job) {
+            // Its query is abandoned at its next look at the flag.
+            it->second.job->cancelled = true;
+        }
+        close(it->second.fd);
+        m_connections.erase(it);
+    }
+
+    // Moves one connection on by what poll said; false when it asked the engine to stop.
+    bool step(uint64_t id, short revents)
+    {
+        auto it = m_connections.find(id);
+        if (it == m_connections.end()) {
             return true;
         }
-        std::string reply = w.framed();
-        writeFully(fd, reply.data(), reply.size());
+        Connection& connection = it->second;
+        if (connection.phase == Phase::answering) {
+            if (revents & (POLLRDHUP | POLLHUP | POLLERR)) {
+                drop(id);
+            }
+            return true;
+        }
+        if (connection.phase == Phase::writing) {
+            while (connection.written < connection.out.size()) {
+                ssize_t sent = send(connection.fd, connection.out.data() + connection.written,
+                    connection.out.size() - connection.written, MSG_NOSIGNAL);
+                if (sent < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                    return true;
+                }
+                if (sent <= 0) {
+                    break;
+                }
+                connection.written += size_t(sent);
+            }
+            const bool large = connection.out.size() >= largeAnswer;
+            drop(id);
+            if (large) {
+                malloc_trim(0);
+            }
+            return true;
+        }
+        char buffer[4096];
+        for (;;) {
+            ssize_t got = recv(connection.fd, buffer, sizeof buffer, 0);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                return true;
+            }
+            if (got <= 0) {
+                drop(id);
+                return true;
+            }
+            connection.in.append(buffer, size_t(got));
+            uint32_t size = 0;
+            if (connection.in.size() < sizeof size) {
+                continue;
+            }
+            std::memcpy(&size, connection.in.data(), sizeof size);
+            if (size > maxRequestBytes || connection.in.size() > sizeof size + size) {
+                drop(id);
+                return true;
+            }
+            if (connection.in.size() == sizeof size + size) {
+                return started(id, connection);
+            }
+        }
+    }
+
+    // A whole request has come: answered by a worker, or at once for a quit.
+    bool started(uint64_t id, Connection& connection)
+    {
+        Reader r(std::string_view(connection.in).substr(sizeof(uint32_t)));
+        auto job = std::make_shared<Job>();
+        job->connection = id;
+        const bool known = r.u32() == protocolMagic;
+        job->op = Op(r.u32());
+        if (!known || !r.ok()) {
+            drop(id);
+            return true;
+        }
+        if (job->op == Op::quit) {
+            return false;
+        }
+        if (job->op != Op::status && (job->op != Op::query || !readQuery(r, job->request))) {
+            drop(id);
+            return true;
+        }
+        connection.in = {};
+        connection.phase = Phase::answering;
+        connection.job = job;
+        {
+            std::lock_guard lock(m_jobsMutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_jobsReady.notify_one();
         return true;
+    }
+
+    void takeAnswers()
+    {
+        std::deque<std::shared_ptr<Job>> done;
+        {
+            std::lock_guard lock(m_jobsMutex);
+            done.swap(m_done);
+        }
+        for (const std::shared_ptr<Job>& job : done) {
+            auto it = m_connections.find(job->connection);
+            if (it == m_connections.end() || it->second.job != job) {
+                continue;
+            }
+            Connection& connection = it->second;
+            connection.job.reset();
+            if (job->reply.empty()) {
+                drop(job->connection);
+                continue;
+            }
+            connection.out = std::move(job->reply);
+            connection.phase = Phase::writing;
+            connection.deadline = Clock::now() + writeDeadline;
+            // Most answers go out at once.
+            step(job->connection, POLLOUT);
+        }
     }
 
     int m_listener;
     std::string m_path;
     ino_t m_inode;
     Index& m_index;
+    IndexLock m_lock;
+    int m_wake = -1;
+    int m_stopIndexer = -1;
+    std::unordered_map<uint64_t, Connection> m_connections;
+    uint64_t m_lastId = 0;
+
+    std::mutex m_jobsMutex;
+    std::condition_variable m_jobsReady;
+    std::deque<std::shared_ptr<Job>> m_jobs;
+    std::deque<std::shared_ptr<Job>> m_done;
+    bool m_stopping = false;
 };
 
 // Binds the socket; -1 when another engine already answers there or the place is not safe.
@@ -313,7 +689,7 @@ int listenOn(const std::string& path, ino_t& inode)
     mode_t old = umask(0177);
     int bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     umask(old);
-    if (bound != 0 || chmod(path.c_str(), 0600) != 0 || listen(fd, 64) != 0
+    if (bound != 0 || chmod(path.c_str(), 0600) != 0 || listen(fd, SOMAXCONN) != 0
         || lstat(path.c_str(), &st) != 0) {
         close(fd);
         return -1;
@@ -373,6 +749,15 @@ int main(int argc, char** argv)
     sigemptyset(&stop.sa_mask);
     sigaction(SIGTERM, &stop, nullptr);
     sigaction(SIGINT, &stop, nullptr);
+    // Large blocks go back to the system as soon as they are freed, so that an answer or a rebuild
+    // leaves no high-water mark behind.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // Clients and the folders held open while reading deep trees all take descriptors.
+    struct rlimit files { };
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 4096) {
+        files.rlim_cur = std::min<rlim_t>(files.rlim_max, 4096);
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     std::string path = socketPath();
     if (path.empty()) {
         std::fprintf(stderr, "varnek-searchd: no private runtime folder to put the socket in\n");

@@ -388,26 +388,47 @@ QList<QTextBlock> NoteEditor::selectedBlocks() const
     return blocks;
 }
 
-void NoteEditor::editAndNormalize(const std::function<void()>& edit)
+void NoteEditor::editAndNormalize(const std::function<void()>& edit, const QTextBlock& touched)
 {
+    // An edit reaches from where the selection began to where the cursor ends (a backspace ends
+    // before it began), and the line it was made on when that is not the cursor's.
+    const int startedAt = textCursor().selectionStart();
     QTextCursor group(document());
     group.beginEditBlock();
     edit();
-    normalizeNoteDocument(document());
+    const QTextCursor after = textCursor();
+    int from = qMin(startedAt, after.selectionStart());
+    int to = qMax(after.selectionEnd(), from);
+    if (touched.isValid()) {
+        from = qMin(from, touched.position());
+        to = qMax(to, touched.position() + touched.length() - 1);
+    }
+    if (m_normalizeWholeDocument) {
+        normalizeNoteDocument(document());
+    } else {
+        normalizeNoteLines(document(), from, to);
+    }
     group.endEditBlock();
     Q_EMIT formatStateChanged();
+}
+
+void NoteEditor::setNormalizeWholeDocument(bool whole)
+{
+    m_normalizeWholeDocument = whole;
 }
 
 void NoteEditor::changeLines(const LineChange& change)
 {
     const QList<QTextBlock> blocks = selectedBlocks();
-    editAndNormalize([&]() {
-        QTextCursor cursor(document());
-        for (const QTextBlock& block : blocks) {
-            cursor.setPosition(block.position());
-            change(cursor, block);
-        }
-    });
+    editAndNormalize(
+        [&]() {
+            QTextCursor cursor(document());
+            for (const QTextBlock& block : blocks) {
+                cursor.setPosition(block.position());
+                change(cursor, block);
+            }
+        },
+        blocks.isEmpty() ? QTextBlock() : blocks.first());
 }
 
 int NoteEditor::headingLevel() const
@@ -605,16 +626,36 @@ void NoteEditor::mousePressEvent(QMouseEvent* event)
         const QTextBlock block = document()->documentLayout()->blockWithMarkerAt(pos);
         const LineState state = block.isValid() ? lineState(block) : LineState();
         if (state.kind == LineKind::Checked || state.kind == LineKind::Unchecked) {
-            editAndNormalize([&]() {
-                applyLineState(block,
-                    { state.kind == LineKind::Checked ? LineKind::Unchecked : LineKind::Checked,
-                        state.level });
-            });
+            editAndNormalize(
+                [&]() {
+                    applyLineState(block,
+                        { state.kind == LineKind::Checked ? LineKind::Unchecked : LineKind::Checked,
+                            state.level });
+                },
+                block);
             event->accept();
             return;
         }
     }
     QTextEdit::mousePressEvent(event);
+}
+
+QTextBlock NoteEditor::firstBlockFrom(int y) const
+{
+    // Lines are laid out top to bottom in their order, so the first one reaching y is found by halves
+    // (a hit test would walk every line above it).
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    int low = 0;
+    int high = document()->blockCount() - 1;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (layout->blockBoundingRect(document()->findBlockByNumber(middle)).bottom() < y) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return document()->findBlockByNumber(low);
 }
 
 void NoteEditor::paintEvent(QPaintEvent* event)
@@ -627,7 +668,7 @@ void NoteEditor::paintEvent(QPaintEvent* event)
     const qreal margin = document()->documentMargin();
     const int top = verticalScrollBar()->value();
     const int bottom = top + viewport()->height();
-    for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = firstBlockFrom(top); block.isValid(); block = block.next()) {
         const QRectF rect = layout->blockBoundingRect(block);
         if (rect.top() > bottom) {
             break;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QTextBlock>
 #include <QTextEdit>
 
 #include <functional>
 
-class QTextBlock;
 class QTextBlockFormat;
 
 // The rich-text editor of a note. Its commands produce exactly the formats the Delta converter reads
@@ -47,6 +47,10 @@ public:
     void toggleQuote();
     void changeIndent(int delta);
 
+    // Edits put only the lines they touched in shape; on, every edit puts the whole document in shape,
+    // as the reference the lines-only way is held to.
+    void setNormalizeWholeDocument(bool whole);
+
 Q_SIGNALS:
     // The formats at the cursor may have changed: the toolbar shows them again.
     void formatStateChanged();
@@ -68,7 +72,12 @@ private:
     void changeLines(const LineChange& change);
     void toggleLineKind(bool (*isKind)(const QTextBlockFormat&), void (*setKind)(const QTextBlock&, bool));
     QList<QTextBlock> selectedBlocks() const;
-    // Runs an edit and the normalisation after it as one undo step.
-    void editAndNormalize(const std::function<void()>& edit);
+    // Runs an edit and the normalisation after it as one undo step; touched is a line the edit changed
+    // away from the cursor.
+    void editAndNormalize(const std::function<void()>& edit, const QTextBlock& touched = QTextBlock());
     bool handleStructureKey(QKeyEvent* event);
+    // The first line that reaches down to y, in document coordinates.
+    QTextBlock firstBlockFrom(int y) const;
+
+    bool m_normalizeWholeDocument = false;
 };

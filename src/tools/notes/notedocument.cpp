@@ -7,6 +7,8 @@
 #include <QTextDocument>
 #include <QTextList>
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace notes {
@@ -315,54 +317,162 @@ void setQuote(const QTextBlock& block, bool on)
 
 using namespace notes;
 
-void normalizeNoteDocument(QTextDocument* doc)
-{
-    QTextCursor edit(doc);
-    edit.beginEditBlock();
-    struct OpenList {
-        int level;
-        bool ordered;
-        QTextList* list;
-    };
-    std::vector<OpenList> open; // the lists the next item may continue, shallowest first
-    QSet<QTextList*> used;
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+namespace {
+
+// The walk that puts lines into lists, one line after another: the lists the next item may continue,
+// and those already taken by a line before.
+class ListWalk {
+public:
+    // Lists with an item before this position count as taken (a walk that starts mid-document).
+    explicit ListWalk(int takenBefore = -1)
+        : m_takenBefore(takenBefore)
+    {
+    }
+
+    // The open lists at a line, as a walk from the top would have them, when every line before it
+    // is in shape: the item that ends each level's run, found going back to where the lists began.
+    void resumeAt(const QTextBlock& block)
+    {
+        int shallowest = INT_MAX;
+        for (QTextBlock before = block.previous(); before.isValid() && shallowest > 0;
+             before = before.previous()) {
+            const LineState state = lineState(before);
+            if (state.kind == LineKind::None) {
+                break;
+            }
+            if (state.level < shallowest) {
+                m_open.push_back({ state.level, state.kind == LineKind::Ordered, before.textList() });
+                shallowest = state.level;
+            }
+        }
+        std::reverse(m_open.begin(), m_open.end());
+    }
+
+    // Brings one line into shape; true when it changed its line format or its list.
+    bool step(const QTextBlock& block)
+    {
+        const QTextBlockFormat was = block.blockFormat();
         const LineState state = lineState(block);
-        QTextBlockFormat format = block.blockFormat();
+        QTextBlockFormat format = was;
         setMarkerProperty(&format, state.kind);
         if (state.kind == LineKind::None) {
-            open.clear();
+            m_open.clear();
             format.clearProperty(QTextFormat::ObjectIndex);
             setIndentProperty(&format, state.level);
             setBlockFormatIfChanged(block, format);
         } else {
             const bool ordered = state.kind == LineKind::Ordered;
-            while (!open.empty() && open.back().level > state.level) {
-                open.pop_back();
+            while (!m_open.empty() && m_open.back().level > state.level) {
+                m_open.pop_back();
             }
-            if (!open.empty() && open.back().level == state.level && open.back().ordered != ordered) {
-                open.pop_back();
+            if (!m_open.empty() && m_open.back().level == state.level && m_open.back().ordered != ordered) {
+                m_open.pop_back();
             }
             format.clearProperty(QTextFormat::BlockIndent);
             QTextList* target
-                = !open.empty() && open.back().level == state.level ? open.back().list : nullptr;
+                = !m_open.empty() && m_open.back().level == state.level ? m_open.back().list : nullptr;
             if (!target) {
                 const QTextListFormat wanted = listFormatFor(ordered, state.level);
                 QTextList* current = block.textList();
-                if (current && !used.contains(current) && current->format() == wanted) {
+                if (current && !taken(current) && current->format() == wanted) {
                     target = current;
                 } else {
                     format.clearProperty(QTextFormat::ObjectIndex);
                     setBlockFormatIfChanged(block, format);
                     target = QTextCursor(block).createList(wanted);
                 }
-                used.insert(target);
-                open.push_back({ state.level, ordered, target });
+                m_taken.insert(target);
+                m_open.push_back({ state.level, ordered, target });
             }
             format.setObjectIndex(target->objectIndex());
             setBlockFormatIfChanged(block, format);
         }
         normalizeRuns(block);
+        return block.blockFormat() != was;
+    }
+
+    // After a line that needed nothing, the rest of the document is in shape already when the walk's
+    // state there is the one it had before: no open list but the line's own, and no list this walk
+    // took that goes on below it.
+    bool settledAfter(const QTextBlock& block) const
+    {
+        const LineState state = lineState(block);
+        if (state.kind != LineKind::None && state.level != 0) {
+            return false;
+        }
+        const QTextList* own = block.textList();
+        for (QTextList* list : m_taken) {
+            if (list != own && list->count() > 0
+                && list->item(list->count() - 1).position() > block.position()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    bool taken(QTextList* list) const
+    {
+        return m_taken.contains(list)
+            || (m_takenBefore >= 0 && list->count() > 0 && list->item(0).position() < m_takenBefore);
+    }
+
+    struct OpenList {
+        int level;
+        bool ordered;
+        QTextList* list;
+    };
+    std::vector<OpenList> m_open; // shallowest first
+    QSet<QTextList*> m_taken;
+    int m_takenBefore;
+};
+
+} // namespace
+
+void normalizeNoteDocument(QTextDocument* doc)
+{
+    QTextCursor edit(doc);
+    edit.beginEditBlock();
+    ListWalk walk;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        walk.step(block);
+    }
+    edit.endEditBlock();
+}
+
+void normalizeNoteLines(QTextDocument* doc, int from, int to)
+{
+    // One line more on each side costs nothing and spares thinking about an edit at a line's edge.
+    QTextBlock first = doc->findBlock(qMax(0, from));
+    if (!first.isValid()) {
+        first = doc->lastBlock();
+    }
+    if (first.previous().isValid()) {
+        first = first.previous();
+    }
+    QTextBlock last = doc->findBlock(qMax(from, to));
+    if (!last.isValid()) {
+        last = doc->lastBlock();
+    }
+    if (last.next().isValid()) {
+        last = last.next();
+    }
+    QTextCursor edit(doc);
+    edit.beginEditBlock();
+    ListWalk walk(first.position());
+    walk.resumeAt(first);
+    QTextBlock block = first;
+    for (;; block = block.next()) {
+        walk.step(block);
+        if (block == last) {
+            break;
+        }
+    }
+    // The lines below follow until the walk's state is the one they were put in shape with.
+    for (block = block.next(); block.isValid(); block = block.next()) {
+        if (!walk.step(block) && walk.settledAfter(block)) {
+            break;
+        }
     }
     edit.endEditBlock();
 }

@@ -12,6 +12,10 @@ class QTextDocument;
 // list and a marker only in a list; runs in code carry the code look. Only what differs is changed, so
 // a document already in shape is left untouched (no undo step, not modified).
 void normalizeNoteDocument(QTextDocument* doc);
+// The same for a document that was in shape before an edit of the text between from and to: only the
+// lines the edit touched, and those below them whose lists it changed, are looked at. The result is
+// what normalizeNoteDocument would make.
+void normalizeNoteLines(QTextDocument* doc, int from, int to);
 
 // The formats of a note's document as the Delta converter reads and writes them, for the editor's
 // commands: what they make is what a save and reopen gives back.
