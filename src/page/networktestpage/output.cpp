@@ -48,23 +48,11 @@ OutPutWindow::OutPutWindow(QWidget* parent)
     refresh();
 }
 
-OutPutWindow::Mark OutPutWindow::markOf(const QString& text)
-{
-    constexpr qsizetype ends = 32;
-    return { text.size(), text.left(ends), text.right(ends) };
-}
-
-bool OutPutWindow::continues(const QString& text, const Mark& mark)
-{
-    return mark.length >= 0 && text.size() >= mark.length && text.startsWith(mark.head)
-        && QStringView(text).sliced(mark.length - mark.tail.size(), mark.tail.size()) == mark.tail;
-}
-
 void OutPutWindow::refresh()
 {
-    const QString& text = m_controller->outputText;
-    if (continues(text, m_shown)) {
-        if (text.size() == m_shown.length) {
+    const std::optional<QStringView> added = m_controller->outputSince(m_shown);
+    if (added) {
+        if (added->isEmpty()) {
             return;
         }
         // Output only grows between starts: add what is new, and keep following the end if the view
@@ -73,14 +61,14 @@ void OutPutWindow::refresh()
         const bool atEnd = bar->value() == bar->maximum();
         QTextCursor cursor(m_text->document());
         cursor.movePosition(QTextCursor::End);
-        cursor.insertText(shownForm(text.sliced(m_shown.length)));
+        cursor.insertText(shownForm(added->toString()));
         if (atEnd) {
             bar->setValue(bar->maximum());
         }
     } else {
-        m_text->setPlainText(shownForm(text));
+        m_text->setPlainText(shownForm(m_controller->outputText()));
     }
-    m_shown = markOf(text);
+    m_shown = m_controller->outputMark();
 }
 
 QString OutPutWindow::shownText() const

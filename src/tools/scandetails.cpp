@@ -1,0 +1,180 @@
+#include "tools/scandetails.h"
+
+#include "tools/ouitable.h"
+
+#include <QHostInfo>
+#include <QMutex>
+#include <QThreadPool>
+
+// How the pool's jobs reach the UI thread: through the owner while it lives, never after.
+struct ScanDetails::Channel {
+    QMutex mutex;
+    ScanDetails* owner = nullptr;
+
+    // Runs call(owner) on the owner's thread, unless the owner is gone by then.
+    template <typename F> void post(F call)
+    {
+        QMutexLocker lock(&mutex);
+        if (ScanDetails* target = owner) {
+            QMetaObject::invokeMethod(
+                target, [call = std::move(call), target] { call(target); }, Qt::QueuedConnection);
+        }
+    }
+};
+
+namespace {
+
+QString systemHostName(const QString& address)
+{
+    const QHostInfo info = QHostInfo::fromName(address);
+    // An address without a name comes back as itself.
+    return info.error() == QHostInfo::NoError && info.hostName() != address ? info.hostName() : QString();
+}
+
+} // namespace
+
+ScanDetails::ScanDetails(QObject* parent)
+    : QObject(parent)
+    , m_nameLookup(systemHostName)
+    , m_neighbourRead([] { return readNeighbourTable(hostOs); })
+    , m_pool(new QThreadPool)
+    , m_channel(std::make_shared<Channel>())
+{
+    m_channel->owner = this;
+    // One more than the lookups, so that the neighbour table is read while names are looked up.
+    m_pool->setMaxThreadCount(parallelLookups + 1);
+    m_flush.setSingleShot(true);
+    m_flush.setInterval(30);
+    connect(&m_flush, &QTimer::timeout, this, [this] {
+        if (!m_changed.isEmpty()) {
+            Q_EMIT changed(std::exchange(m_changed, {}));
+        }
+    });
+}
+
+ScanDetails::~ScanDetails()
+{
+    {
+        QMutexLocker lock(&m_channel->mutex);
+        m_channel->owner = nullptr;
+    }
+    m_pool->clear();
+    if (m_pool->waitForDone(200)) {
+        delete m_pool;
+    }
+    // Otherwise a lookup hangs in the system's resolver: its thread and the pool stay until the
+    // process ends, touching nothing of ours.
+}
+
+const HostDetails* ScanDetails::details(const QString& address) const
+{
+    const auto found = m_details.constFind(address);
+    return found == m_details.cend() ? nullptr : &*found;
+}
+
+void ScanDetails::request(const QStringList& addresses)
+{
+    bool added = false;
+    for (const QString& address : addresses) {
+        if (address.isEmpty() || m_asked.contains(address)) {
+            continue;
+        }
+        m_asked.insert(address);
+        m_nameQueue.append(address);
+        m_macWanted.append(address);
+        added = true;
+    }
+    if (added) {
+        startNames();
+        readNeighbours();
+    }
+}
+
+void ScanDetails::startNames()
+{
+    while (m_namesRunning < parallelLookups && m_nameQueueHead < m_nameQueue.size()) {
+        const QString address = m_nameQueue.at(m_nameQueueHead++);
+        if (m_nameQueueHead == m_nameQueue.size()) {
+            m_nameQueue.clear();
+            m_nameQueueHead = 0;
+        }
+        const quint64 ticket = m_nextTicket++;
+        m_nameTickets.insert(address, ticket);
+        ++m_namesRunning;
+        m_pool->start([channel = m_channel, lookup = m_nameLookup, address, ticket] {
+            const QString name = lookup(address);
+            channel->post(
+                [address, name, ticket](ScanDetails* owner) { owner->nameFound(address, name, ticket); });
+        });
+        QTimer::singleShot(
+            m_nameTimeout, this, [this, address, ticket] { nameFound(address, QString(), ticket); });
+    }
+}
+
+void ScanDetails::nameFound(const QString& address, const QString& name, quint64 ticket)
+{
+    // The first of the answer and the time-out counts.
+    const auto current = m_nameTickets.constFind(address);
+    if (current == m_nameTickets.cend() || *current != ticket) {
+        return;
+    }
+    m_nameTickets.erase(current);
+    --m_namesRunning;
+    if (!name.isEmpty()) {
+        m_details[address].hostName = name;
+    } else {
+        m_details[address];
+    }
+    touched(address);
+    startNames();
+}
+
+void ScanDetails::readNeighbours()
+{
+    if (m_neighboursReading || m_macWanted.isEmpty()) {
+        return;
+    }
+    m_neighboursReading = true;
+    QStringList wanted = std::exchange(m_macWanted, {});
+    m_pool->start([channel = m_channel, read = m_neighbourRead, wanted] {
+        NeighbourTable table = read();
+        // Only the hosts asked for, with their vendors: the table of a large network stays here.
+        NeighbourTable found;
+        found.error = table.error;
+        for (const QString& address : wanted) {
+            const auto mac = table.macs.constFind(address);
+            if (mac != table.macs.cend()) {
+                found.macs.insert(address, *mac);
+            }
+        }
+        QHash<QString, QString> vendors;
+        for (auto it = found.macs.cbegin(); it != found.macs.cend(); ++it) {
+            vendors.insert(it.key(), OuiTable::shipped().vendor(it.value()));
+        }
+        channel->post(
+            [found, vendors, wanted](ScanDetails* owner) { owner->neighboursRead(found, vendors, wanted); });
+    });
+}
+
+void ScanDetails::neighboursRead(
+    const NeighbourTable& table, const QHash<QString, QString>& vendors, const QStringList& addresses)
+{
+    m_neighboursReading = false;
+    m_neighbourError = table.error;
+    for (const QString& address : addresses) {
+        HostDetails& details = m_details[address];
+        details.mac = table.macs.value(address);
+        details.vendor = vendors.value(address);
+        touched(address);
+    }
+    // Hosts found while the table was read.
+    readNeighbours();
+}
+
+void ScanDetails::touched(const QString& address)
+{
+    m_changed.append(address);
+    if (!m_flush.isActive()) {
+        m_flush.start();
+    }
+}
