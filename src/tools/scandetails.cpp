@@ -6,6 +6,8 @@
 #include <QMutex>
 #include <QThreadPool>
 
+#include <algorithm>
+
 // How the pool's jobs reach the UI thread: through the owner while it lives, never after.
 struct ScanDetails::Channel {
     QMutex mutex;
@@ -41,8 +43,7 @@ ScanDetails::ScanDetails(QObject* parent)
     , m_channel(std::make_shared<Channel>())
 {
     m_channel->owner = this;
-    // One more than the lookups, so that the neighbour table is read while names are looked up.
-    m_pool->setMaxThreadCount(parallelLookups + 1);
+    setPoolSize();
     m_flush.setSingleShot(true);
     m_flush.setInterval(30);
     connect(&m_flush, &QTimer::timeout, this, [this] {
@@ -103,23 +104,34 @@ void ScanDetails::startNames()
         ++m_namesRunning;
         m_pool->start([channel = m_channel, lookup = m_nameLookup, address, ticket] {
             const QString name = lookup(address);
-            channel->post(
-                [address, name, ticket](ScanDetails* owner) { owner->nameFound(address, name, ticket); });
+            channel->post([address, name, ticket](
+                              ScanDetails* owner) { owner->nameFound(address, name, ticket, false); });
         });
         QTimer::singleShot(
-            m_nameTimeout, this, [this, address, ticket] { nameFound(address, QString(), ticket); });
+            m_nameTimeout, this, [this, address, ticket] { nameFound(address, QString(), ticket, true); });
     }
 }
 
-void ScanDetails::nameFound(const QString& address, const QString& name, quint64 ticket)
+void ScanDetails::nameFound(const QString& address, const QString& name, quint64 ticket, bool timedOut)
 {
     // The first of the answer and the time-out counts.
     const auto current = m_nameTickets.constFind(address);
     if (current == m_nameTickets.cend() || *current != ticket) {
+        if (!timedOut) {
+            // A lookup that had timed out has ended after all: its thread is free again.
+            --m_namesHung;
+            setPoolSize();
+        }
         return;
     }
     m_nameTickets.erase(current);
     --m_namesRunning;
+    if (timedOut) {
+        // Its thread is still held by the resolver: the pool grows by one so that the lookups after
+        // it are not starved.
+        ++m_namesHung;
+        setPoolSize();
+    }
     if (!name.isEmpty()) {
         m_details[address].hostName = name;
     } else {
@@ -127,6 +139,12 @@ void ScanDetails::nameFound(const QString& address, const QString& name, quint64
     }
     touched(address);
     startNames();
+}
+
+void ScanDetails::setPoolSize()
+{
+    // One more than the lookups, so that the neighbour table is read while names are looked up.
+    m_pool->setMaxThreadCount(parallelLookups + 1 + std::clamp(m_namesHung, 0, maxHungLookups));
 }
 
 void ScanDetails::readNeighbours()

@@ -28,6 +28,8 @@ public:
 
     // Lookups at once; more wait for a free one.
     static constexpr int parallelLookups = 8;
+    // Threads added for lookups that timed out and still hold theirs, at most.
+    static constexpr int maxHungLookups = 64;
 
     explicit ScanDetails(QObject* parent = nullptr);
     // Waits a moment for lookups still running; one that hangs is left to the end of the process.
@@ -55,7 +57,8 @@ Q_SIGNALS:
 private:
     struct Channel;
     void startNames();
-    void nameFound(const QString& address, const QString& name, quint64 ticket);
+    void nameFound(const QString& address, const QString& name, quint64 ticket, bool timedOut);
+    void setPoolSize();
     void readNeighbours();
     void neighboursRead(
         const NeighbourTable& table, const QHash<QString, QString>& vendors, const QStringList& addresses);
@@ -72,6 +75,7 @@ private:
     QStringList m_nameQueue;
     qsizetype m_nameQueueHead = 0;
     int m_namesRunning = 0;
+    int m_namesHung = 0;
     // Each lookup's ticket; an answer whose ticket is gone (timed out) is dropped.
     QHash<QString, quint64> m_nameTickets;
     quint64 m_nextTicket = 1;

@@ -133,6 +133,10 @@ public:
     // What the latest scan found, in the order it came: open ports, pinged addresses with or without
     // an answer.
     const QList<ScanFind>& scanFinds() const { return m_finds; }
+    // Finds of a scan not made by this controller's workers (a log read back, tests, benchmarks):
+    // the list is emptied, or the finds added and announced at once.
+    void clearScanFinds();
+    void addScanFinds(const QList<ScanFind>& finds);
     // Host names, MAC addresses and vendors of found hosts, looked up when asked for.
     ScanDetails& scanDetails();
 

@@ -126,9 +126,7 @@ QCoro::Task<void> NetworktestController::startScanWorker(Context context, QStrin
     }
 
     replaceOutput(QString());
-    m_finds.clear();
-    m_findsAnnounced = 0;
-    Q_EMIT scanFindsReset();
+    clearScanFinds();
     const bool range = mode == QStringLiteral("range");
     bool noAddresses = false;
     std::optional<ScanOrder> made = makeScanOrder(context, mode, &noAddresses);
@@ -186,6 +184,24 @@ void NetworktestController::takeScanFind(ScanWorker* scan, const ScanFind& find)
         m_finds.append(find);
     }
     showScanSoon();
+}
+
+void NetworktestController::clearScanFinds()
+{
+    m_finds.clear();
+    m_findsAnnounced = 0;
+    Q_EMIT scanFindsReset();
+}
+
+void NetworktestController::addScanFinds(const QList<ScanFind>& finds)
+{
+    if (finds.isEmpty()) {
+        return;
+    }
+    m_finds += finds;
+    const qsizetype first = m_findsAnnounced;
+    m_findsAnnounced = m_finds.size();
+    Q_EMIT scanFindsAdded(first);
 }
 
 void NetworktestController::showScanSoon()

@@ -1,0 +1,119 @@
+#include "page/networktestpage/scanresults.h"
+
+#include "theme/icons.h"
+#include "theme/themedata.h"
+#include "tools/context.h"
+#include "tools/controllers/networktestcontroller.h"
+#include "tools/csvfile.h"
+#include "tools/registry.h"
+#include "tools/scandetails.h"
+#include "tools/scanresults.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+QString chooseCsvFile(QWidget* parent, const QString& suggested)
+{
+    return QFileDialog::getSaveFileName(
+        parent, QString(), QDir::current().filePath(suggested), QStringLiteral("CSV (*.csv)"));
+}
+
+void saveCsv(QWidget* parent, const ScanResultsWindow::FileChooser& chooser, const QString& suggestedName,
+    const QByteArray& csv)
+{
+    const QString path = chooser(parent, suggestedName);
+    if (path.isEmpty()) {
+        return;
+    }
+    if (const std::optional<QString> error = writeFileAtomically(path, csv)) {
+        reportError(parent,
+            QStringLiteral("导出文件出错,无法写入 ") + QDir::toNativeSeparators(path)
+                + QStringLiteral(",error:") + *error);
+    }
+}
+
+ScanResultsWindow::ScanResultsWindow(QWidget* parent)
+    : QWidget(parent)
+    , m_controller(Registry::put<NetworktestController>(NetworktestController::tag))
+    , m_model(new ScanResultsModel(*m_controller, this))
+    , m_chooser(chooseCsvFile)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(8);
+    m_onlineOnly = new QCheckBox(QStringLiteral("只看在线"), this);
+    m_onlineOnly->setObjectName(QStringLiteral("onlineOnlyBox"));
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("resultsCount"));
+    auto* exportButton
+        = new QPushButton(materialIcon(QStringLiteral("file_download"), 18, themeColors().primary),
+            QStringLiteral("导出扫描结果"), this);
+    exportButton->setObjectName(QStringLiteral("exportResultsButton"));
+    bar->addWidget(m_onlineOnly);
+    bar->addWidget(m_count, 1);
+    bar->addWidget(exportButton);
+    layout->addLayout(bar);
+
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("resultsTable"));
+    m_table->setModel(m_model);
+    m_table->setSortingEnabled(true);
+    // Unsorted until a heading is clicked: the finds in the order they came.
+    m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_table->horizontalHeader()->setSortIndicatorShown(true);
+    m_table->horizontalHeader()->setHighlightSections(false);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->verticalHeader()->hide();
+    // Rows of one height: the view places a row without measuring the ones before it.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(QFontMetrics(themeFont()).height() + 8);
+    m_table->setWordWrap(false);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setFrameShape(QFrame::NoFrame);
+    const int widths[] = { 110, 50, 64, 120, 130, 140, 140 };
+    for (int column = 0; column < int(std::size(widths)); ++column) {
+        m_table->setColumnWidth(column, widths[column]);
+    }
+    layout->addWidget(m_table, 1);
+
+    connect(m_onlineOnly, &QCheckBox::toggled, this, [this](bool checked) {
+        m_model->setOnlineOnly(checked);
+        showCount();
+    });
+    connect(exportButton, &QPushButton::clicked, this, &ScanResultsWindow::exportFinds);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &ScanResultsWindow::showCount);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ScanResultsWindow::showCount);
+    connect(&m_controller->scanDetails(), &ScanDetails::changed, this, &ScanResultsWindow::showCount);
+    showCount();
+}
+
+ScanResultsWindow::~ScanResultsWindow() = default;
+
+void ScanResultsWindow::showCount()
+{
+    QString text = QStringLiteral("%1 条").arg(m_model->rowCount());
+    const QString& error = m_controller->scanDetails().neighbourError();
+    if (!error.isEmpty()) {
+        text += QStringLiteral("  (邻居表读取失败,无MAC地址: ") + error + u')';
+    }
+    m_count->setText(text);
+}
+
+void ScanResultsWindow::exportFinds()
+{
+    const QString name = QStringLiteral("扫描结果-%1.csv")
+                             .arg(m_controller->clock()->now().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    saveCsv(this, m_chooser, name, scanFindsCsv(m_model->shownFinds(), m_controller->scanDetails().all()));
+}
