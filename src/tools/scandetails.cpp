@@ -44,6 +44,7 @@ ScanDetails::ScanDetails(QObject* parent)
 {
     m_channel->owner = this;
     setPoolSize();
+    connect(&m_sweep, &QTimer::timeout, this, &ScanDetails::sweepNames);
     m_flush.setSingleShot(true);
     m_flush.setInterval(30);
     connect(&m_flush, &QTimer::timeout, this, [this] {
@@ -75,8 +76,18 @@ const HostDetails* ScanDetails::details(const QString& address) const
 
 void ScanDetails::request(const QStringList& addresses)
 {
+    m_intake += addresses;
+    takeSlice();
+}
+
+void ScanDetails::takeSlice()
+{
+    // A whole /16 at once would hold the UI thread: a slice now, the rest when the event loop comes
+    // round again.
+    const qsizetype end = std::min(m_intake.size(), m_intakeHead + sliceSize);
     bool added = false;
-    for (const QString& address : addresses) {
+    for (; m_intakeHead < end; ++m_intakeHead) {
+        const QString& address = m_intake.at(m_intakeHead);
         if (address.isEmpty() || m_asked.contains(address)) {
             continue;
         }
@@ -84,6 +95,16 @@ void ScanDetails::request(const QStringList& addresses)
         m_nameQueue.append(address);
         m_macWanted.append(address);
         added = true;
+    }
+    if (m_intakeHead == m_intake.size()) {
+        m_intake.clear();
+        m_intakeHead = 0;
+    } else if (!m_sliceQueued) {
+        m_sliceQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_sliceQueued = false;
+            takeSlice();
+        });
     }
     if (added) {
         startNames();
@@ -100,15 +121,33 @@ void ScanDetails::startNames()
             m_nameQueueHead = 0;
         }
         const quint64 ticket = m_nextTicket++;
-        m_nameTickets.insert(address, ticket);
+        m_nameTickets.insert(address, { ticket, QDeadlineTimer(m_nameTimeout) });
         ++m_namesRunning;
         m_pool->start([channel = m_channel, lookup = m_nameLookup, address, ticket] {
             const QString name = lookup(address);
             channel->post([address, name, ticket](
                               ScanDetails* owner) { owner->nameFound(address, name, ticket, false); });
         });
-        QTimer::singleShot(
-            m_nameTimeout, this, [this, address, ticket] { nameFound(address, QString(), ticket, true); });
+    }
+    if (m_namesRunning > 0 && !m_sweep.isActive()) {
+        // One timer for all the lookups in flight: a timer each would pile up by the thousand.
+        m_sweep.start(std::max<std::chrono::milliseconds>(std::chrono::milliseconds(10), m_nameTimeout / 4));
+    }
+}
+
+void ScanDetails::sweepNames()
+{
+    QList<QPair<QString, quint64>> expired;
+    for (auto it = m_nameTickets.cbegin(); it != m_nameTickets.cend(); ++it) {
+        if (it->deadline.hasExpired()) {
+            expired.append({ it.key(), it->ticket });
+        }
+    }
+    for (const auto& [address, ticket] : expired) {
+        nameFound(address, QString(), ticket, true);
+    }
+    if (m_nameTickets.isEmpty()) {
+        m_sweep.stop();
     }
 }
 
@@ -116,7 +155,7 @@ void ScanDetails::nameFound(const QString& address, const QString& name, quint64
 {
     // The first of the answer and the time-out counts.
     const auto current = m_nameTickets.constFind(address);
-    if (current == m_nameTickets.cend() || *current != ticket) {
+    if (current == m_nameTickets.cend() || current->ticket != ticket) {
         if (!timedOut) {
             // A lookup that had timed out has ended after all: its thread is free again.
             --m_namesHung;
@@ -169,22 +208,29 @@ void ScanDetails::readNeighbours()
         for (auto it = found.macs.cbegin(); it != found.macs.cend(); ++it) {
             vendors.insert(it.key(), OuiTable::shipped().vendor(it.value()));
         }
-        channel->post(
-            [found, vendors, wanted](ScanDetails* owner) { owner->neighboursRead(found, vendors, wanted); });
+        channel->post([found, vendors, wanted](
+                          ScanDetails* owner) { owner->neighboursRead(found, vendors, wanted, 0); });
     });
 }
 
-void ScanDetails::neighboursRead(
-    const NeighbourTable& table, const QHash<QString, QString>& vendors, const QStringList& addresses)
+void ScanDetails::neighboursRead(const NeighbourTable& table, const QHash<QString, QString>& vendors,
+    const QStringList& addresses, qsizetype from)
 {
-    m_neighboursReading = false;
     m_neighbourError = table.error;
-    for (const QString& address : addresses) {
+    const qsizetype end = std::min(addresses.size(), from + sliceSize);
+    for (qsizetype i = from; i < end; ++i) {
+        const QString& address = addresses.at(i);
         HostDetails& details = m_details[address];
         details.mac = table.macs.value(address);
         details.vendor = vendors.value(address);
         touched(address);
     }
+    if (end < addresses.size()) {
+        QTimer::singleShot(0, this,
+            [this, table, vendors, addresses, end] { neighboursRead(table, vendors, addresses, end); });
+        return;
+    }
+    m_neighboursReading = false;
     // Hosts found while the table was read.
     readNeighbours();
 }

@@ -8,6 +8,7 @@
 #include "tools/neighbours.h"
 #include "tools/scanfinds.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -28,6 +29,8 @@ public:
 
     // Lookups at once; more wait for a free one.
     static constexpr int parallelLookups = 8;
+    // Hosts taken in at a time on the UI thread.
+    static constexpr qsizetype sliceSize = 2048;
     // Threads added for lookups that timed out and still hold theirs, at most.
     static constexpr int maxHungLookups = 64;
 
@@ -59,9 +62,11 @@ private:
     void startNames();
     void nameFound(const QString& address, const QString& name, quint64 ticket, bool timedOut);
     void setPoolSize();
+    void sweepNames();
     void readNeighbours();
-    void neighboursRead(
-        const NeighbourTable& table, const QHash<QString, QString>& vendors, const QStringList& addresses);
+    void takeSlice();
+    void neighboursRead(const NeighbourTable& table, const QHash<QString, QString>& vendors,
+        const QStringList& addresses, qsizetype from);
     void touched(const QString& address);
 
     NameLookup m_nameLookup;
@@ -71,13 +76,22 @@ private:
     std::shared_ptr<Channel> m_channel;
 
     HostDetailsMap m_details;
+    QStringList m_intake;
+    qsizetype m_intakeHead = 0;
+    bool m_sliceQueued = false;
     QSet<QString> m_asked;
     QStringList m_nameQueue;
     qsizetype m_nameQueueHead = 0;
     int m_namesRunning = 0;
     int m_namesHung = 0;
-    // Each lookup's ticket; an answer whose ticket is gone (timed out) is dropped.
-    QHash<QString, quint64> m_nameTickets;
+    // Each lookup in flight: its ticket (an answer whose ticket is gone, timed out, is dropped) and
+    // when it times out.
+    struct NameLookupInFlight {
+        quint64 ticket;
+        QDeadlineTimer deadline;
+    };
+    QHash<QString, NameLookupInFlight> m_nameTickets;
+    QTimer m_sweep;
     quint64 m_nextTicket = 1;
     QStringList m_macWanted;
     bool m_neighboursReading = false;

@@ -3,7 +3,6 @@
 #include "tools/controllers/networktestcontroller.h"
 #include "tools/scandetails.h"
 
-#include <QHostAddress>
 #include <QSet>
 
 #include <algorithm>
@@ -11,11 +10,30 @@
 
 namespace {
 
-quint64 addressKey(const QString& address)
+// An IPv4 address as a number; host names and anything else after every address.
+qint64 addressKey(const QString& address)
 {
-    bool ok = false;
-    const quint32 ipv4 = QHostAddress(address).toIPv4Address(&ok);
-    return ok ? ipv4 : (quint64(1) << 32);
+    quint32 value = 0;
+    int part = -1;
+    int parts = 0;
+    for (QChar c : address) {
+        if (c.isDigit()) {
+            part = (part < 0 ? 0 : part * 10) + c.digitValue();
+            if (part > 255) {
+                return qint64(1) << 32;
+            }
+        } else if (c == u'.' && part >= 0 && parts < 3) {
+            value = value << 8 | quint32(part);
+            part = -1;
+            ++parts;
+        } else {
+            return qint64(1) << 32;
+        }
+    }
+    if (parts != 3 || part < 0) {
+        return qint64(1) << 32;
+    }
+    return qint64(value << 8 | quint32(part));
 }
 
 } // namespace
@@ -71,48 +89,53 @@ QVariant ScanResultsModel::headerData(int section, Qt::Orientation orientation, 
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-bool ScanResultsModel::less(int a, int b) const
+ScanResultsModel::SortKey ScanResultsModel::sortKey(int index) const
 {
-    const ScanFind& x = m_finds.at(a);
-    const ScanFind& y = m_finds.at(b);
-    int order = 0;
-    const auto compareText = [](const QString& p, const QString& q) { return p.compare(q); };
-    const auto detail = [this](const ScanFind& find, QString HostDetails::*field) {
-        const HostDetails* known = m_details.details(find.address);
-        return known ? known->*field : QString();
-    };
+    const ScanFind& find = m_finds.at(index);
+    const HostDetails* known
+        = m_sortColumn >= int(ScanColumn::HostName) && m_sortColumn <= int(ScanColumn::Vendor)
+        ? m_details.details(find.address)
+        : nullptr;
     switch (ScanColumn(m_sortColumn)) {
     case ScanColumn::Address:
-        order = m_addressKeys[size_t(a)] < m_addressKeys[size_t(b)] ? -1
-            : m_addressKeys[size_t(a)] > m_addressKeys[size_t(b)]   ? 1
-                                                                    : compareText(x.address, y.address);
-        break;
-    case ScanColumn::Port: {
-        const int p = x.port.isEmpty() ? -1 : x.port.toInt();
-        const int q = y.port.isEmpty() ? -1 : y.port.toInt();
-        order = p < q ? -1 : p > q ? 1 : 0;
-        break;
-    }
-    case ScanColumn::Latency: {
+        return { addressKey(find.address), find.address };
+    case ScanColumn::Port:
+        return { find.port.isEmpty() ? -1 : find.port.toLongLong(), QString() };
+    case ScanColumn::Latency:
         // Hosts without a time after those with one.
-        const qint64 p = x.online && x.latency >= 0 ? x.latency : std::numeric_limits<qint64>::max();
-        const qint64 q = y.online && y.latency >= 0 ? y.latency : std::numeric_limits<qint64>::max();
-        order = p < q ? -1 : p > q ? 1 : 0;
-        break;
-    }
+        return { find.online && find.latency >= 0 ? find.latency : std::numeric_limits<qint64>::max(),
+            QString() };
     case ScanColumn::HostName:
-        order = compareText(detail(x, &HostDetails::hostName), detail(y, &HostDetails::hostName));
-        break;
+        return { 0, known ? known->hostName : QString() };
     case ScanColumn::Mac:
-        order = compareText(detail(x, &HostDetails::mac), detail(y, &HostDetails::mac));
-        break;
+        return { 0, known ? known->mac : QString() };
     case ScanColumn::Vendor:
-        order = compareText(detail(x, &HostDetails::vendor), detail(y, &HostDetails::vendor));
-        break;
+        return { 0, known ? known->vendor : QString() };
     case ScanColumn::Found:
-        order = x.found < y.found ? -1 : y.found < x.found ? 1 : 0;
-        break;
+        // Finds are kept in the order they came, which is the order of their times (and needs no
+        // conversion of each local time).
+        return { index, QString() };
     }
+    return {};
+}
+
+void ScanResultsModel::extendKeys()
+{
+    if (m_sortColumn < 0) {
+        m_keys.clear();
+        return;
+    }
+    m_keys.reserve(size_t(m_finds.size()));
+    for (qsizetype i = qsizetype(m_keys.size()); i < m_finds.size(); ++i) {
+        m_keys.push_back(sortKey(int(i)));
+    }
+}
+
+bool ScanResultsModel::less(int a, int b) const
+{
+    const SortKey& x = m_keys[size_t(a)];
+    const SortKey& y = m_keys[size_t(b)];
+    int order = x.number < y.number ? -1 : x.number > y.number ? 1 : x.text.compare(y.text);
     if (order == 0) {
         // Equal rows keep the order they came in, whichever way the column is sorted.
         return a < b;
@@ -122,19 +145,45 @@ bool ScanResultsModel::less(int a, int b) const
 
 void ScanResultsModel::sortRows(std::vector<int>::iterator begin, std::vector<int>::iterator end)
 {
-    if (m_sortColumn >= 0) {
-        std::sort(begin, end, [this](int a, int b) { return less(a, b); });
+    if (m_sortColumn < 0) {
+        return;
+    }
+    // Sorted as a run of keys side by side, not through the find index into the key table at every
+    // comparison.
+    struct Entry {
+        qint64 number;
+        const QString* text;
+        int index;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(size_t(end - begin));
+    for (auto it = begin; it != end; ++it) {
+        const SortKey& key = m_keys[size_t(*it)];
+        entries.push_back({ key.number, &key.text, *it });
+    }
+    const bool ascending = m_sortOrder == Qt::AscendingOrder;
+    std::sort(entries.begin(), entries.end(), [ascending](const Entry& x, const Entry& y) {
+        int order = x.number < y.number ? -1 : x.number > y.number ? 1 : 0;
+        if (order == 0 && !x.text->isEmpty() | !y.text->isEmpty()) {
+            order = x.text->compare(*y.text);
+        }
+        if (order == 0) {
+            return x.index < y.index;
+        }
+        return ascending ? order < 0 : order > 0;
+    });
+    for (const Entry& entry : entries) {
+        *begin++ = entry.index;
     }
 }
 
 void ScanResultsModel::rebuild()
 {
     beginResetModel();
-    m_addressKeys.clear();
+    m_keys.clear();
+    extendKeys();
     m_rows.clear();
-    m_addressKeys.reserve(size_t(m_finds.size()));
     for (qsizetype i = 0; i < m_finds.size(); ++i) {
-        m_addressKeys.push_back(addressKey(m_finds.at(i).address));
         if (shows(m_finds.at(i))) {
             m_rows.push_back(int(i));
         }
@@ -147,9 +196,7 @@ void ScanResultsModel::rebuild()
 void ScanResultsModel::takeAdded(qsizetype first)
 {
     std::vector<int> added;
-    for (qsizetype i = qsizetype(m_addressKeys.size()); i < m_finds.size(); ++i) {
-        m_addressKeys.push_back(addressKey(m_finds.at(i).address));
-    }
+    extendKeys();
     for (qsizetype i = first; i < m_finds.size(); ++i) {
         if (shows(m_finds.at(i))) {
             added.push_back(int(i));
@@ -188,24 +235,12 @@ void ScanResultsModel::requestDetails(qsizetype first)
     }
 }
 
-void ScanResultsModel::detailsChanged(const QStringList& addresses)
+void ScanResultsModel::detailsChanged()
 {
-    const auto column = ScanColumn(m_sortColumn);
-    if (column == ScanColumn::HostName || column == ScanColumn::Mac || column == ScanColumn::Vendor) {
-        resortAll();
-        return;
-    }
-    const QSet<QString> changed(addresses.begin(), addresses.end());
-    int low = -1;
-    int high = -1;
-    for (size_t row = 0; row < m_rows.size(); ++row) {
-        if (changed.contains(m_finds.at(m_rows[row]).address)) {
-            low = low < 0 ? int(row) : low;
-            high = int(row);
-        }
-    }
-    if (low >= 0) {
-        Q_EMIT dataChanged(index(low, int(ScanColumn::HostName)), index(high, int(ScanColumn::Vendor)));
+    // Only the rows in sight are drawn again.
+    if (!m_rows.empty()) {
+        Q_EMIT dataChanged(
+            index(0, int(ScanColumn::HostName)), index(rowCount() - 1, int(ScanColumn::Vendor)));
     }
 }
 
@@ -242,6 +277,8 @@ void ScanResultsModel::sort(int column, Qt::SortOrder order)
 {
     m_sortColumn = column >= 0 && column < scanColumnCount ? column : -1;
     m_sortOrder = order;
+    m_keys.clear();
+    extendKeys();
     resortAll();
 }
 

@@ -3,6 +3,11 @@
 // The results table's model: the latest scan's finds (NetworktestController::scanFinds) with what is
 // known of their hosts, sortable by any column and filtered to the hosts that answered. It follows the
 // controller as finds come, a batch at a time, and asks the details for found hosts only.
+//
+// A sort orders the rows by what their cells say at that moment, and later finds are merged into that
+// order; names and addresses that arrive afterwards do not move rows under the user's eyes (a click on
+// the heading sorts again). Each row's key for the sorted column is made once, so a sort of 65,536
+// rows compares numbers or texts, not lookups.
 
 #include "tools/scanfinds.h"
 
@@ -35,8 +40,15 @@ public:
 private:
     void rebuild();
     void takeAdded(qsizetype first);
-    void detailsChanged(const QStringList& addresses);
+    void detailsChanged();
     bool shows(const ScanFind& find) const { return !m_onlineOnly || find.online; }
+    struct SortKey {
+        qint64 number = 0;
+        QString text;
+    };
+    SortKey sortKey(int find) const;
+    // Keys for the finds up to the last, for the sorted column.
+    void extendKeys();
     bool less(int a, int b) const;
     void sortRows(std::vector<int>::iterator begin, std::vector<int>::iterator end);
     // Moves the rows into sorted order as one layout change.
@@ -47,7 +59,7 @@ private:
 
     const QList<ScanFind>& m_finds;
     ScanDetails& m_details;
-    std::vector<quint64> m_addressKeys; // per find: an IPv4 address as a number, others after all of them
+    std::vector<SortKey> m_keys; // per find, for the sorted column
     std::vector<int> m_rows; // the finds shown, by index, in the order shown
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

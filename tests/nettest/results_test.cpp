@@ -134,8 +134,8 @@ TEST_F(ResultsTest, ModelSortsByEveryColumnAndFiltersOnline)
 {
     fakeDetails(*controller, { { "10.0.0.2", "beta" }, { "127.0.0.9", "alpha" } });
     ScanResultsModel model(*controller);
-    controller->addScanFinds({ pingFind("127.0.0.9", 5, true, 3), pingFind("10.0.0.2", 1, true, 1),
-        pingFind("127.0.0.10", 0, false, 2), pingFind("9.0.0.1", 2, true, 4) });
+    controller->addScanFinds({ pingFind("127.0.0.9", 5, true, 1), pingFind("10.0.0.2", 1, true, 2),
+        pingFind("127.0.0.10", 0, false, 3), pingFind("9.0.0.1", 2, true, 4) });
     ASSERT_EQ(model.rowCount(), 4);
     EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), "延迟(ms)");
     // Unsorted: as they came.
@@ -152,7 +152,7 @@ TEST_F(ResultsTest, ModelSortsByEveryColumnAndFiltersOnline)
         { ScanColumn::Address, Qt::DescendingOrder, { "127.0.0.10", "127.0.0.9", "10.0.0.2", "9.0.0.1" } },
         // Hosts without a time come last.
         { ScanColumn::Latency, Qt::AscendingOrder, { "10.0.0.2", "9.0.0.1", "127.0.0.9", "127.0.0.10" } },
-        { ScanColumn::Found, Qt::AscendingOrder, { "10.0.0.2", "127.0.0.10", "127.0.0.9", "9.0.0.1" } },
+        { ScanColumn::Found, Qt::DescendingOrder, { "9.0.0.1", "127.0.0.10", "10.0.0.2", "127.0.0.9" } },
         // Equal cells keep the order they came in.
         { ScanColumn::Port, Qt::DescendingOrder, { "127.0.0.9", "10.0.0.2", "127.0.0.10", "9.0.0.1" } },
     };

@@ -5,6 +5,7 @@
 #include "tools/controllers/networktestcontroller.h"
 #include "tools/pingseries.h"
 #include "tools/registry.h"
+#include "tools/tasks.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -142,7 +143,6 @@ void PingGraph::paintEvent(QPaintEvent*)
 PingGraphWindow::PingGraphWindow(QWidget* parent)
     : QWidget(parent)
     , m_controller(Registry::put<NetworktestController>(NetworktestController::tag))
-    , m_chooser(chooseCsvFile)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -181,5 +181,5 @@ void PingGraphWindow::exportRun()
 {
     const QString name = QStringLiteral("Ping-%1.csv")
                              .arg(m_controller->clock()->now().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    saveCsv(this, m_chooser, name, m_controller->pingSeries().csv());
+    startDetached(saveCsv(this, m_chooser, name, m_controller->pingSeries().csv()), "ping export");
 }

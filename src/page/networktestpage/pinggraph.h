@@ -29,7 +29,7 @@ class PingGraphWindow : public QWidget {
 public:
     explicit PingGraphWindow(QWidget* parent = nullptr);
 
-    void setFileChooser(ScanResultsWindow::FileChooser chooser) { m_chooser = std::move(chooser); }
+    void setFileChooser(CsvFileChooser chooser) { m_chooser = std::move(chooser); }
     void exportRun();
     QString statisticsText() const;
 
@@ -39,7 +39,7 @@ private:
     NetworktestController* m_controller;
     PingGraph* m_graph;
     QLabel* m_statistics;
-    ScanResultsWindow::FileChooser m_chooser;
+    CsvFileChooser m_chooser;
 };
 
 // The statistics line under the graph.

@@ -8,6 +8,7 @@
 #include "tools/registry.h"
 #include "tools/scandetails.h"
 #include "tools/scanresults.h"
+#include "tools/tasks.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -16,25 +17,48 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
-QString chooseCsvFile(QWidget* parent, const QString& suggested)
+#include <QCoro/QCoroSignal>
+
+QCoro::Task<QString> chooseCsvFile(QWidget* parent, QString suggested)
 {
-    return QFileDialog::getSaveFileName(
-        parent, QString(), QDir::current().filePath(suggested), QStringLiteral("CSV (*.csv)"));
+    QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr);
+    dialog->setObjectName(QStringLiteral("saveCsvDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("CSV (*.csv)"));
+    dialog->setDefaultSuffix(QStringLiteral("csv"));
+    dialog->selectFile(QDir::current().filePath(suggested));
+    // Window-modal, and the event loop goes on: no loop of its own.
+    dialog->open();
+    const auto result = co_await qCoro(dialog.data(), &QFileDialog::finished);
+    if (!dialog) {
+        co_return QString();
+    }
+    const QStringList files = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+    dialog->deleteLater();
+    co_return files.isEmpty() ? QString() : files.first();
 }
 
-void saveCsv(QWidget* parent, const ScanResultsWindow::FileChooser& chooser, const QString& suggestedName,
-    const QByteArray& csv)
+QCoro::Task<void> saveCsv(
+    QPointer<QWidget> parent, CsvFileChooser chooser, QString suggestedName, QByteArray csv)
 {
-    const QString path = chooser(parent, suggestedName);
-    if (path.isEmpty()) {
-        return;
+    // Not a conditional expression around the co_await: GCC 12 destroys its temporaries too early.
+    QString path;
+    if (chooser) {
+        path = chooser(parent, suggestedName);
+    } else {
+        path = co_await chooseCsvFile(parent, suggestedName);
+    }
+    if (path.isEmpty() || !parent) {
+        co_return;
     }
     if (const std::optional<QString> error = writeFileAtomically(path, csv)) {
-        reportError(parent,
+        reportError(parent.data(),
             QStringLiteral("导出文件出错,无法写入 ") + QDir::toNativeSeparators(path)
                 + QStringLiteral(",error:") + *error);
     }
@@ -44,7 +68,6 @@ ScanResultsWindow::ScanResultsWindow(QWidget* parent)
     : QWidget(parent)
     , m_controller(Registry::put<NetworktestController>(NetworktestController::tag))
     , m_model(new ScanResultsModel(*m_controller, this))
-    , m_chooser(chooseCsvFile)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -68,9 +91,10 @@ ScanResultsWindow::ScanResultsWindow(QWidget* parent)
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("resultsTable"));
     m_table->setModel(m_model);
-    m_table->setSortingEnabled(true);
-    // Unsorted until a heading is clicked: the finds in the order they came.
+    // Unsorted until a heading is clicked: the finds in the order they came (set before sorting is
+    // switched on, which sorts by the indicator's column at once).
     m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_table->setSortingEnabled(true);
     m_table->horizontalHeader()->setSortIndicatorShown(true);
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
@@ -115,5 +139,7 @@ void ScanResultsWindow::exportFinds()
 {
     const QString name = QStringLiteral("扫描结果-%1.csv")
                              .arg(m_controller->clock()->now().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    saveCsv(this, m_chooser, name, scanFindsCsv(m_model->shownFinds(), m_controller->scanDetails().all()));
+    startDetached(saveCsv(this, m_chooser, name,
+                      scanFindsCsv(m_model->shownFinds(), m_controller->scanDetails().all())),
+        "scan results export");
 }

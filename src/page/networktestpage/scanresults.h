@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <QCoro/QCoroTask>
 
 #include <functional>
 
@@ -11,20 +15,26 @@ class QLabel;
 class QTableView;
 class ScanResultsModel;
 
+// Asks for the file to write a CSV to, starting from a suggested name; an empty name is a cancel.
+using CsvFileChooser = std::function<QString(QWidget* parent, const QString& suggested)>;
+// The save dialog, window-modal over the parent's window, in the working directory.
+QCoro::Task<QString> chooseCsvFile(QWidget* parent, QString suggested);
+// Writes a CSV document to the file chosen (through the chooser, or the save dialog when there is
+// none); a failure goes to the error dialog.
+QCoro::Task<void> saveCsv(
+    QPointer<QWidget> parent, CsvFileChooser chooser, QString suggestedName, QByteArray csv);
+
 // "扫描结果": the latest scan's finds as a table, sortable by any column, filtered by "只看在线",
 // exported by "导出扫描结果".
 class ScanResultsWindow : public QWidget {
     Q_OBJECT
 public:
-    // Asks for the file to write; an empty name is a cancel.
-    using FileChooser = std::function<QString(QWidget* parent, const QString& suggested)>;
-
     explicit ScanResultsWindow(QWidget* parent = nullptr);
     ~ScanResultsWindow() override;
 
     ScanResultsModel* model() const { return m_model; }
-    // The save dialog by default.
-    void setFileChooser(FileChooser chooser) { m_chooser = std::move(chooser); }
+    // The save dialog unless one is set.
+    void setFileChooser(CsvFileChooser chooser) { m_chooser = std::move(chooser); }
     void exportFinds();
 
 private:
@@ -35,11 +45,5 @@ private:
     QTableView* m_table;
     QCheckBox* m_onlineOnly;
     QLabel* m_count;
-    FileChooser m_chooser;
+    CsvFileChooser m_chooser;
 };
-
-// Asks for a CSV file name to save as, starting from the suggestion (the save dialog).
-QString chooseCsvFile(QWidget* parent, const QString& suggested);
-// Writes a CSV document chosen through the chooser; a failure goes to the error dialog.
-void saveCsv(QWidget* parent, const ScanResultsWindow::FileChooser& chooser, const QString& suggestedName,
-    const QByteArray& csv);
