@@ -18,6 +18,10 @@ std::optional<double> pingReplyLatency(const QString& line, bool* lost)
         // "<1ms" is below what Windows measures; it counts it as 0 in its own statistics.
         return match.captured(1) == u"<" ? 0.0 : match.captured(2).toDouble();
     }
+    static const QRegularExpression untimed(QStringLiteral(R"(来自 \S+ 的回复: 字节=\d+ TTL=\d+)"));
+    if (untimed.match(line).hasMatch()) {
+        return PingSample::untimed;
+    }
     // Unreachable hosts and expired TTLs answer without a time: as lost as a time-out.
     if (line.contains(QStringLiteral("请求超时")) || line.contains(QStringLiteral("传输失败"))
         || line.contains(QStringLiteral("一般故障"))
@@ -75,15 +79,19 @@ void PingSeries::add(const PingSample& sample)
     if (sample.lost()) {
         return;
     }
-    const double latency = sample.latency;
-    s.minimum = s.received ? std::min(s.minimum, latency) : latency;
-    s.maximum = s.received ? std::max(s.maximum, latency) : latency;
     ++s.received;
+    if (!sample.timed()) {
+        return;
+    }
+    const double latency = sample.latency;
+    s.minimum = s.timed ? std::min(s.minimum, latency) : latency;
+    s.maximum = s.timed ? std::max(s.maximum, latency) : latency;
+    ++s.timed;
     m_latencySum += latency;
-    s.average = m_latencySum / double(s.received);
+    s.average = m_latencySum / double(s.timed);
     if (m_lastReply) {
         m_jitterSum += std::abs(latency - *m_lastReply);
-        s.jitter = m_jitterSum / double(s.received - 1);
+        s.jitter = m_jitterSum / double(s.timed - 1);
     }
     m_lastReply = latency;
 }
@@ -101,6 +109,9 @@ QList<PingColumn> PingSeries::columns(int width) const
         PingColumn& column = columns[x];
         if (sample.lost()) {
             ++column.lostCount;
+            continue;
+        }
+        if (!sample.timed()) {
             continue;
         }
         if (column.replies == 0) {
@@ -122,7 +133,7 @@ QByteArray PingSeries::csv() const
     qint64 number = m_firstNumber;
     for (const PingSample& sample : m_samples) {
         rows << QStringList { QString::number(number++), timestampText(m_start.addMSecs(sample.at)),
-            sample.lost() ? QString() : QString::number(sample.latency),
+            sample.timed() ? QString::number(sample.latency) : QString(),
             sample.lost() ? QStringLiteral("丢失") : QStringLiteral("回复") };
     }
     return csvDocument({ QStringLiteral("序号"), QStringLiteral("时间"), QStringLiteral("延迟(ms)"),

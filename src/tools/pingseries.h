@@ -13,17 +13,24 @@
 #include <optional>
 
 struct PingSample {
+    // A reply that says no time (iputils leaves it out for packets too small to carry a timestamp).
+    static constexpr double untimed = -2;
+    static constexpr double lostReply = -1;
+
     qint64 at = 0; // milliseconds since the run started
-    double latency = -1; // milliseconds; below 0 for a lost reply
-    bool lost() const { return latency < 0; }
+    double latency = lostReply; // milliseconds, or one of the two values above
+    bool lost() const { return latency == lostReply; }
+    bool timed() const { return latency >= 0; }
 };
 
-// One line of ping's output: a reply with its time, a lost one, or nothing (any other line).
+// One line of ping's output: a reply with its time (PingSample::untimed when it says none), a lost
+// one, or nothing (any other line).
 std::optional<double> pingReplyLatency(const QString& line, bool* lost);
 
 struct PingStatisticsSoFar {
     qint64 sent = 0;
     qint64 received = 0;
+    qint64 timed = 0; // replies with a time, which the figures below are made of
     double minimum = 0;
     double maximum = 0;
     double average = 0;

@@ -23,6 +23,8 @@ TEST(PingGraph, RepliesAndLostOnesFromPingsLines)
         { "来自 127.0.0.1 的回复: 字节=32 时间=12ms TTL=64", 12, false },
         { "来自 127.0.0.1 的回复: 字节=32 时间<1ms TTL=128", 0, false },
         { "来自 ::1 的回复: 时间<1ms ", 0, false },
+        // iputils says no time for packets too small to carry one: answered all the same.
+        { "来自 127.0.0.1 的回复: 字节=8 TTL=64", PingSample::untimed, false },
         { "请求超时。", std::nullopt, true },
         { "来自 198.51.100.1 的回复: 无法访问目标主机。", std::nullopt, true },
         { "PING：传输失败。常见故障。", std::nullopt, true },
@@ -53,17 +55,18 @@ TEST(PingGraph, StatisticsAsRepliesCome)
     PingSeries series;
     series.start(runStart);
     EXPECT_EQ(series.statistics().lossPercent(), 0);
-    for (double latency : { 10.0, 14.0, -1.0, 12.0, 20.0 }) {
+    for (double latency : { 10.0, 14.0, -1.0, PingSample::untimed, 12.0, 20.0 }) {
         series.add({ qint64(series.samples().size()) * 1000, latency });
     }
     const PingStatisticsSoFar& s = series.statistics();
-    EXPECT_EQ(s.sent, 5);
-    EXPECT_EQ(s.received, 4);
+    EXPECT_EQ(s.sent, 6);
+    EXPECT_EQ(s.received, 5);
+    EXPECT_EQ(s.timed, 4);
     EXPECT_DOUBLE_EQ(s.minimum, 10);
     EXPECT_DOUBLE_EQ(s.maximum, 20);
     EXPECT_DOUBLE_EQ(s.average, 14);
-    EXPECT_DOUBLE_EQ(s.lossPercent(), 20);
-    // |14-10|, |12-14|, |20-12| over the three steps between replies; a lost one is skipped.
+    EXPECT_DOUBLE_EQ(s.lossPercent(), 100.0 / 6);
+    // |14-10|, |12-14|, |20-12| over the three steps between timed replies; the others are skipped.
     EXPECT_DOUBLE_EQ(s.jitter, 14.0 / 3);
 
     series.start(runStart);

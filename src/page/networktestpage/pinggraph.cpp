@@ -41,17 +41,17 @@ double gridStep(double top)
 QString pingStatisticsText(const PingSeries& series)
 {
     const PingStatisticsSoFar& s = series.statistics();
-    if (s.sent == 0) {
-        return QStringLiteral("最小 -  平均 -  最大 -  丢失 -  抖动 -");
-    }
-    const QString none = QStringLiteral("-");
-    const bool any = s.received > 0;
-    return QStringLiteral("最小 %1ms  平均 %2ms  最大 %3ms  丢失 %4/%5 (%6%)  抖动 %7ms")
-        .arg(any ? milliseconds(s.minimum) : none, any ? milliseconds(s.average) : none,
-            any ? milliseconds(s.maximum) : none)
-        .arg(s.sent - s.received)
-        .arg(s.sent)
-        .arg(QString::number(s.lossPercent(), 'f', 1), s.received > 1 ? milliseconds(s.jitter) : none);
+    const auto time = [](bool known, double value) {
+        return known ? milliseconds(value) + QStringLiteral("ms") : QStringLiteral("-");
+    };
+    const QString loss = s.sent ? QStringLiteral("%1/%2 (%3%)")
+                                      .arg(s.sent - s.received)
+                                      .arg(s.sent)
+                                      .arg(QString::number(s.lossPercent(), 'f', 1))
+                                : QStringLiteral("-");
+    return QStringLiteral("最小 %1  平均 %2  最大 %3  丢失 %4  抖动 %5")
+        .arg(time(s.timed > 0, s.minimum), time(s.timed > 0, s.average), time(s.timed > 0, s.maximum), loss,
+            time(s.timed > 1, s.jitter));
 }
 
 PingGraph::PingGraph(PingSeries& series, QWidget* parent)
@@ -155,8 +155,9 @@ PingGraphWindow::PingGraphWindow(QWidget* parent)
         = new QPushButton(materialIcon(QStringLiteral("file_download"), 18, themeColors().primary),
             QStringLiteral("导出Ping数据"), this);
     exportButton->setObjectName(QStringLiteral("exportPingButton"));
-    bar->addWidget(m_statistics, 1);
+    // As in the results: the button first, where a narrow window still shows it.
     bar->addWidget(exportButton);
+    bar->addWidget(m_statistics, 1);
     layout->addLayout(bar);
     m_graph = new PingGraph(m_controller->pingSeries(), this);
     layout->addWidget(m_graph, 1);

@@ -83,9 +83,11 @@ ScanResultsWindow::ScanResultsWindow(QWidget* parent)
         = new QPushButton(materialIcon(QStringLiteral("file_download"), 18, themeColors().primary),
             QStringLiteral("导出扫描结果"), this);
     exportButton->setObjectName(QStringLiteral("exportResultsButton"));
+    // The button before the count: the card is wider than a narrow window's column, and its right
+    // part is the first to go out of sight.
     bar->addWidget(m_onlineOnly);
-    bar->addWidget(m_count, 1);
     bar->addWidget(exportButton);
+    bar->addWidget(m_count, 1);
     layout->addLayout(bar);
 
     m_table = new QTableView(this);

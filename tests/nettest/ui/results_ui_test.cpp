@@ -116,6 +116,7 @@ TEST_F(PingTest, GraphFollowsTheRunAndExportsIt)
     PingGraphWindow* graph = output->pingGraph();
     ASSERT_TRUE(graph && graph->isVisible());
     EXPECT_EQ(graph->statisticsText(), "最小 -  平均 -  最大 -  丢失 -  抖动 -");
+    EXPECT_EQ(pingStatisticsText(controller->pingSeries()), graph->statisticsText());
 
     page->findChild<QLineEdit*>("targetField")->setText("127.0.0.1");
     page->findChild<QPushButton*>("startButton")->click();
