@@ -11,7 +11,7 @@
 #include "tools/pingseries.h"
 #include "tools/registry.h"
 #include "tools/scandetails.h"
-#include "tools/scanresults.h"
+#include "tools/controllers/scanresults.h"
 
 #include <QElapsedTimer>
 #include <QTableView>

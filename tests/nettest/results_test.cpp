@@ -7,7 +7,7 @@
 #include "tools/csvfile.h"
 #include "tools/ouitable.h"
 #include "tools/registry.h"
-#include "tools/scanresults.h"
+#include "tools/controllers/scanresults.h"
 
 #include <QDir>
 #include <QFile>

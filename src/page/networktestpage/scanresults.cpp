@@ -7,7 +7,7 @@
 #include "tools/csvfile.h"
 #include "tools/registry.h"
 #include "tools/scandetails.h"
-#include "tools/scanresults.h"
+#include "tools/controllers/scanresults.h"
 #include "tools/tasks.h"
 
 #include <QCheckBox>

@@ -10,7 +10,7 @@
 #include "resultsfixture.h"
 #include "scanfixture.h"
 #include "theme/themedata.h"
-#include "tools/scanresults.h"
+#include "tools/controllers/scanresults.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

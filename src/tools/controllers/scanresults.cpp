@@ -1,4 +1,4 @@
-#include "tools/scanresults.h"
+#include "tools/controllers/scanresults.h"
 
 #include "tools/controllers/networktestcontroller.h"
 #include "tools/scandetails.h"
