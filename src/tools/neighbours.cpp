@@ -1,3 +1,19 @@
+// GetIpNetTable2 is a call of Vista and later; MinGW's headers declare it only when told so, before
+// anything includes them.
+#if defined(_WIN32) && (!defined(_WIN32_WINNT) || _WIN32_WINNT < 0x0600)
+#undef _WIN32_WINNT
+#define _WIN32_WINNT 0x0600
+#endif
+#ifdef _WIN32
+// In this order: winsock2 before anything that includes windows.h.
+#include <winsock2.h>
+
+#include <ws2ipdef.h>
+
+#include <iphlpapi.h>
+#include <netioapi.h>
+#endif
+
 #include "tools/neighbours.h"
 
 #include <QFile>
