@@ -80,6 +80,20 @@ void ScanDetails::request(const QStringList& addresses)
     takeSlice();
 }
 
+void ScanDetails::clear()
+{
+    // Lookups in flight end as they would; what they bring is a host of no scan until asked again.
+    m_details.clear();
+    m_asked.clear();
+    m_intake.clear();
+    m_intakeHead = 0;
+    m_nameQueue.clear();
+    m_nameQueueHead = 0;
+    m_macWanted.clear();
+    m_neighbourError.clear();
+    m_changed.clear();
+}
+
 void ScanDetails::takeSlice()
 {
     // A whole /16 at once would hold the UI thread: a slice now, the rest when the event loop comes

@@ -45,6 +45,9 @@ public:
 
     // Looks up what is not known yet of these found hosts; each host is looked up once.
     void request(const QStringList& addresses);
+    // A new scan: what was known is dropped, and its hosts are looked up again when asked for (a name
+    // or an address may have changed since).
+    void clear();
     // What is known of a host, null before anything is.
     const HostDetails* details(const QString& address) const;
     const HostDetailsMap& all() const { return m_details; }

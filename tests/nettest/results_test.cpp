@@ -4,10 +4,10 @@
 #include "programstate.h"
 #include "resultsfixture.h"
 #include "testutil.h"
+#include "tools/controllers/scanresults.h"
 #include "tools/csvfile.h"
 #include "tools/ouitable.h"
 #include "tools/registry.h"
-#include "tools/controllers/scanresults.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,9 +176,10 @@ TEST_F(ResultsTest, ModelSortsByEveryColumnAndFiltersOnline)
     EXPECT_EQ(
         column(model, ScanColumn::Address), QStringList({ "9.0.0.1", "10.0.0.2", "127.0.0.1", "127.0.0.9" }));
     EXPECT_EQ(model.shownFinds().size(), 4);
-    // A new scan starts empty.
+    // A new scan starts empty, and looks its hosts up again.
     controller->clearScanFinds();
     EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(controller->scanDetails().details("127.0.0.9"), nullptr);
 }
 
 TEST_F(ResultsTest, DetailsNamesMacsAndVendors)

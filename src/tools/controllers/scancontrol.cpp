@@ -190,6 +190,9 @@ void NetworktestController::clearScanFinds()
 {
     m_finds.clear();
     m_findsAnnounced = 0;
+    if (m_scanDetails) {
+        m_scanDetails->clear();
+    }
     Q_EMIT scanFindsReset();
 }
 
