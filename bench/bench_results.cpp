@@ -8,10 +8,10 @@
 #include "page/networktestpage/pinggraph.h"
 #include "page/networktestpage/scanresults.h"
 #include "tools/controllers/networktestcontroller.h"
+#include "tools/controllers/scanresults.h"
 #include "tools/pingseries.h"
 #include "tools/registry.h"
 #include "tools/scandetails.h"
-#include "tools/controllers/scanresults.h"
 
 #include <QElapsedTimer>
 #include <QTableView>
@@ -39,23 +39,28 @@ NetworktestController* freshController()
 
 // Finds in the order a ping scan of 127.0.0.0/16 delivers them: each burst's answers come back
 // shuffled, every tenth host does not answer.
-QList<ScanFind> scanFinds()
+const QList<ScanFind>& scanFinds()
 {
-    QList<ScanFind> finds;
-    finds.reserve(hosts);
-    const QDateTime start(QDate(2026, 1, 1), QTime(9, 0));
-    for (int i = 0; i < hosts; ++i) {
-        const int host = (i / 300) * 300 + (i % 300 * 7919) % 300;
-        ScanFind find;
-        find.address = QStringLiteral("127.0.%1.%2").arg((host >> 8) & 255).arg(host & 255);
-        find.online = host % 10 != 0;
-        find.latency = find.online ? host % 17 : -1;
-        find.sent = QStringLiteral("2");
-        find.received = QStringLiteral("2");
-        find.found = start.addMSecs(i * 3);
-        finds << find;
-    }
-    return finds;
+    static const QList<ScanFind> made = [] {
+        QList<ScanFind> finds;
+        finds.reserve(hosts);
+        // In UTC: a local time asks the C library for the time zone at every step, which is the making of
+        // the list, not what is measured.
+        const QDateTime start(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
+        for (int i = 0; i < hosts; ++i) {
+            const int host = (i / 300) * 300 + (i % 300 * 7919) % 300;
+            ScanFind find;
+            find.address = QStringLiteral("127.0.%1.%2").arg((host >> 8) & 255).arg(host & 255);
+            find.online = host % 10 != 0;
+            find.latency = find.online ? host % 17 : -1;
+            find.sent = QStringLiteral("2");
+            find.received = QStringLiteral("2");
+            find.found = start.addMSecs(i * 3);
+            finds << find;
+        }
+        return finds;
+    }();
+    return made;
 }
 
 // CPU time of the calling thread, in milliseconds: what the UI thread itself spent, apart from the

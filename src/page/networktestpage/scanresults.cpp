@@ -4,10 +4,10 @@
 #include "theme/themedata.h"
 #include "tools/context.h"
 #include "tools/controllers/networktestcontroller.h"
+#include "tools/controllers/scanresults.h"
 #include "tools/csvfile.h"
 #include "tools/registry.h"
 #include "tools/scandetails.h"
-#include "tools/controllers/scanresults.h"
 #include "tools/tasks.h"
 
 #include <QCheckBox>
@@ -92,6 +92,11 @@ ScanResultsWindow::ScanResultsWindow(QWidget* parent)
 
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("resultsTable"));
+    m_table->verticalHeader()->hide();
+    // Rows of one height, set before the model comes: the view places a row without measuring the
+    // ones before it, and a change of the height after would resize every row of a large table.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(QFontMetrics(themeFont()).height() + 8);
     m_table->setModel(m_model);
     // Unsorted until a heading is clicked: the finds in the order they came (set before sorting is
     // switched on, which sorts by the indicator's column at once).
@@ -100,10 +105,6 @@ ScanResultsWindow::ScanResultsWindow(QWidget* parent)
     m_table->horizontalHeader()->setSortIndicatorShown(true);
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->verticalHeader()->hide();
-    // Rows of one height: the view places a row without measuring the ones before it.
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(QFontMetrics(themeFont()).height() + 8);
     m_table->setWordWrap(false);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);

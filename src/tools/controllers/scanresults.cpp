@@ -3,7 +3,7 @@
 #include "tools/controllers/networktestcontroller.h"
 #include "tools/scandetails.h"
 
-#include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -190,7 +190,8 @@ void ScanResultsModel::rebuild()
     }
     sortRows(m_rows.begin(), m_rows.end());
     endResetModel();
-    requestDetails(0);
+    // After the table is first drawn: what it shows comes first.
+    QTimer::singleShot(0, this, [this] { requestDetails(0); });
 }
 
 void ScanResultsModel::takeAdded(qsizetype first)
