@@ -18,16 +18,16 @@ void BM_AppendLine(benchmark::State& state)
 {
     Registry::clear();
     auto* controller = Registry::put<NetworktestController>(NetworktestController::tag);
-    controller->outputText = QStringLiteral("开始时间： ");
+    controller->replaceOutput(QStringLiteral("开始时间： "));
     for (qint64 i = 0; i < state.range(0); ++i) {
-        controller->outputText += line;
+        controller->appendOutput(line);
     }
     auto window = std::make_unique<OutPutWindow>();
     window->resize(600, 640);
     window->show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        controller->outputText += line;
+        controller->appendOutput(line);
         controller->upStateOutPut();
     }
     state.SetItemsProcessed(state.iterations());

@@ -130,8 +130,8 @@ qint64 commonPortsAtFullRate(NetworktestController* controller)
 void waitForFirstReport(NetworktestController* controller)
 {
     // The scan empties the output once its worker is ready; what a former scan left is no report.
-    spinUntil([] { return scanWorker() && scanProgress().active; }, 10);
-    spinUntil([&] { return controller->outputText.contains(scanStartedText); }, 10);
+    spinUntil([&] { return controller->scanWorker() && controller->scanProgress().active; }, 10);
+    spinUntil([&] { return controller->outputText().contains(scanStartedText); }, 10);
     spinUntil([] { return outputWindow->shownText().contains(scanStartedText); }, 10);
 }
 
@@ -157,7 +157,7 @@ void portScan(NetworktestController* controller)
     StallProbe stalls;
     QElapsedTimer clock;
     clock.start();
-    startScan(Context(), *controller, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.254"), QString());
+    controller->startScan(Context(), QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.254"), QString());
     // From the worker's first report on.
     waitForFirstReport(controller);
     stalls.start();
@@ -170,7 +170,7 @@ void portScan(NetworktestController* controller)
 
     const qint64 probes = 254 * 11;
     const double ideal = std::ceil(double(probes) / 300) - 1 + 2;
-    const qsizetype found = controller->outputText.count(QStringLiteral("端口开放"));
+    const qsizetype found = controller->outputText().count(QStringLiteral("端口开放"));
     std::printf(
         "port scan: %lld probes at rate 300, %s in %.3f s; ideal %.0f s; ratio %.4f (target <= 1.05)\n",
         probes, done ? "done" : "NOT DONE", seconds, ideal, seconds / ideal);
@@ -212,23 +212,22 @@ void wideScan(NetworktestController* controller)
 
     const qint64 idle = commonPortsAtFullRate(controller);
     StallProbe stalls;
-    startScan(
-        Context(), *controller, QStringLiteral("127.0.0.0"), QStringLiteral("127.0.255.255"), QString());
+    controller->startScan(Context(), QStringLiteral("127.0.0.0"), QStringLiteral("127.0.255.255"), QString());
     waitForFirstReport(controller);
     stalls.start();
     spinUntil([] { return false; }, 6);
-    const qint64 started = scanProgress().started;
-    const qint64 total = scanProgress().total;
+    const qint64 started = controller->scanProgress().started;
+    const qint64 total = controller->scanProgress().total;
     const qint64 running = statusKiB("VmHWM:");
-    QPointer<ScanWorker> worker = scanWorker();
+    QPointer<ScanWorker> worker = controller->scanWorker();
     QElapsedTimer clock;
     clock.start();
-    stopScan(*controller);
+    controller->stopScan();
     const qint64 stopCall = clock.nsecsElapsed();
     spinUntil([&] { return worker.isNull(); }, 10);
     const double ended = double(clock.nsecsElapsed()) / 1e6;
     const double stall = stalls.stop();
-    const bool quiet = controller->outputText.endsWith(QStringLiteral("\n扫描停止"));
+    const bool quiet = controller->outputText().endsWith(QStringLiteral("\n扫描停止"));
     std::printf(
         "wide scan: %lld of %lld probes started in 6 s; resident %lld KiB idle, peak %lld KiB (+%lld KiB)\n",
         started, total, idle, running, running - idle);
@@ -251,8 +250,7 @@ void pingScan()
     ScanRun run(order, Clock::system(), hostOs);
     int peakInFlight = 0;
     int found = 0;
-    QObject::connect(&run, &ScanRun::report,
-        [&](const QString& text) { found += text.contains(QStringLiteral("发现地址")) ? 1 : 0; });
+    QObject::connect(&run, &ScanRun::found, [&](const ScanFind& find) { found += find.online ? 1 : 0; });
     bool finished = false;
     QObject::connect(&run, &ScanRun::finished, [&] { finished = true; });
     QTimer sampler;

@@ -9,7 +9,8 @@
 
 // Runs the registered benchmarks inside an application object: a QCoreApplication for those that need
 // an event loop, a QApplication (offscreen unless a platform is chosen) for those that need widgets.
-template <typename App> int runBenchmarks(int argc, char** argv)
+// `prepare` runs once inside the application object, before any benchmark.
+template <typename App> int runBenchmarks(int argc, char** argv, void (*prepare)() = nullptr)
 {
     if constexpr (std::is_same_v<App, QApplication>) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -17,6 +18,9 @@ template <typename App> int runBenchmarks(int argc, char** argv)
         }
     }
     App app(argc, argv);
+    if (prepare) {
+        prepare();
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -5,7 +5,8 @@ set -euo pipefail
 
 # Building and running the program (xdg-open hands web addresses to the browser; ping and traceroute
 # serve the quick test panel; the program loads fontconfig's configuration itself at start-up), with a
-# virtual screen and a screenshot tool for machines without a display.
+# virtual screen and a screenshot tool for machines without a display. IEEE's list of MAC address blocks
+# (ieee-data) becomes the scan results' vendor table at build time.
 run_packages=(
   cmake
   ninja-build
@@ -25,6 +26,7 @@ run_packages=(
   traceroute
   fonts-noto-cjk
   fonts-material-design-icons-iconfont
+  ieee-data
   xdg-utils
   xvfb
   xauth

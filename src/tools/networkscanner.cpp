@@ -32,28 +32,6 @@ QStringList portListMake(const Context& context, const QString& text)
     return list.ports;
 }
 
-QString pingProbeReport(const QString& timestamp, const PingStatistics& statistics)
-{
-    return timestamp + QStringLiteral(" 发现地址: ") + QStringLiteral(" ") + statistics.ip
-        + QStringLiteral(" 发送：") + statistics.sent + QStringLiteral(" 回复：") + statistics.received
-        + QStringLiteral(" ") + QStringLiteral(" 平均延时:") + statistics.average + QStringLiteral("ms");
-}
-
-QString tcpProbeReport(const QString& address, const QString& port, qint64 milliseconds)
-{
-    return address + QStringLiteral("  地址上的  ") + port + QStringLiteral("  端口开放.延时:")
-        + QString::number(milliseconds) + QStringLiteral("ms");
-}
-
-std::optional<QString> pingProbeResult(int windowsExitCode, const QString& output, const QString& timestamp)
-{
-    // The whole output is read at once, so statistics cut between two reads are still found.
-    if (windowsExitCode == 1 || !output.contains(QStringLiteral("最短"))) {
-        return std::nullopt;
-    }
-    return pingProbeReport(timestamp, parsePingStatistics(output));
-}
-
 qint64 scanSecondsLeft(qint64 started, qint64 total, int rate)
 {
     const qint64 left = std::max<qint64>(0, total - started);
@@ -154,12 +132,9 @@ void ScanRun::startPingProbe(const QString& address)
     auto output = std::make_shared<QString>();
     connect(process, &Process::standardOutput, this,
         [reader, output](const QByteArray& chunk) { *output += reader->read(chunk); });
-    connect(process, &Process::finished, this, [this, process, reader, output](int exitCode) {
+    connect(process, &Process::finished, this, [this, process, reader, output, address](int exitCode) {
         *output += reader->finish();
-        if (const auto line
-            = pingProbeResult(pingExitCode(exitCode, m_pingOs), *output, timestampText(m_clock->now()))) {
-            Q_EMIT report(*line);
-        }
+        Q_EMIT found(pingProbeFind(address, pingExitCode(exitCode, m_pingOs), *output, m_clock->now()));
         process->deleteLater();
         probeEnded();
     });
@@ -193,7 +168,12 @@ void ScanRun::startTcpProbe(const QString& address, const QString& port)
         const qint64 milliseconds = timer.elapsed();
         // Closed at once: only whether it connects is asked.
         socket->abort();
-        Q_EMIT report(tcpProbeReport(address, port, milliseconds));
+        ScanFind find;
+        find.address = address;
+        find.port = port;
+        find.latency = milliseconds;
+        find.found = m_clock->now();
+        Q_EMIT found(find);
         done();
     });
     connect(socket, &QTcpSocket::errorOccurred, this, [done] { done(); });
@@ -215,6 +195,7 @@ void ScanWorkerSide::receive(ScanOrder order)
     }
     m_run = new ScanRun(std::move(order), m_clock, m_pingOs, this);
     connect(m_run, &ScanRun::report, this, &ScanWorkerSide::report);
+    connect(m_run, &ScanRun::found, this, &ScanWorkerSide::found);
     connect(m_run, &ScanRun::progress, this, &ScanWorkerSide::progress);
     connect(m_run, &ScanRun::finished, this, &ScanWorkerSide::endIfIdle);
     m_driving = true;
@@ -254,6 +235,7 @@ ScanWorker::ScanWorker(std::shared_ptr<Clock> clock, Os pingOs, QObject* parent)
     , m_thread(new QThread(this))
 {
     qRegisterMetaType<ScanOrder>();
+    qRegisterMetaType<ScanFind>();
     // Each TCP probe holds a descriptor until its connection ends, and one to a host that does not
     // answer ends only at the system's time-out (about two minutes): at hundreds of probes a second a
     // range scan holds tens of thousands, far above the usual soft limit of 1,024. A probe that finds
@@ -266,6 +248,12 @@ ScanWorker::ScanWorker(std::shared_ptr<Clock> clock, Os pingOs, QObject* parent)
     connect(side, &ScanWorkerSide::report, this, [this](const QString& text) {
         if (!m_stopped) {
             Q_EMIT report(text);
+        }
+    });
+    // Reports and finds come through one queue, in the order the worker sent them.
+    connect(side, &ScanWorkerSide::found, this, [this](const ScanFind& find) {
+        if (!m_stopped) {
+            Q_EMIT found(find);
         }
     });
     connect(side, &ScanWorkerSide::progress, this, [this](qint64 started, qint64 total) {

@@ -8,14 +8,15 @@
 //
 // What "开始" and "停止" do to the network test controller is in tools/controllers/scancontrol.h.
 //
-// Only values cross between the threads: the scan order goes in, report texts (and the count of probes
-// started) come out, all by queued signals. Probes are made one at a time as their turn comes, so a
-// scan of 65,536 addresses x 11 ports holds only the probes in flight.
+// Only values cross between the threads: the scan order goes in, report texts, finds (tools/scanfinds.h)
+// and the count of probes started come out, all by queued signals. Probes are made one at a time as their
+// turn comes, so a scan of 65,536 addresses x 11 ports holds only the probes in flight.
 
 #include "tools/context.h"
 #include "tools/platform/clock.h"
 #include "tools/platform/pingform.h"
 #include "tools/platform/platform.h"
+#include "tools/scanfinds.h"
 #include "tools/scanlists.h"
 
 #include <QMetaType>
@@ -51,20 +52,14 @@ QStringList ipListMake(const QString& start, const QString& end);
 // accepted.
 QStringList portListMake(const Context& context, const QString& text);
 
-// What the probes report.
-QString pingProbeReport(const QString& timestamp, const PingStatistics& statistics);
-QString tcpProbeReport(const QString& address, const QString& port, qint64 milliseconds);
-// The report of a finished ping probe's output (Windows form), or nothing: a probe whose ping says
-// nothing answered, or whose output holds no round-trip times, is not reported.
-std::optional<QString> pingProbeResult(int windowsExitCode, const QString& output, const QString& timestamp);
-
 // Seconds a scan still needs once `started` of `total` probes have started at `rate` a second: one
 // second for each burst to come, then the two seconds before "扫描完成".
 qint64 scanSecondsLeft(qint64 started, qint64 total, int rate);
 
 // One scan's throttle and probes, on the thread that made it (the worker's; tests run it on theirs).
-// run() reports "开始扫描....", starts probes in bursts of `rate` one second apart, waits 2 seconds
-// after the last start and reports "扫描完成....". Destroying it abandons every probe in flight.
+// run() reports "开始扫描....", starts probes (each sends what it finds through found()) in bursts of `rate`
+// one second apart, waits 2 seconds after the last start and reports "扫描完成....". Destroying it abandons
+// every probe in flight.
 class ScanRun : public QObject {
     Q_OBJECT
 public:
@@ -86,12 +81,14 @@ public:
     // Replaces the real probes (tests of the throttle count the starts instead).
     void setProbeStarter(ProbeStarter starter) { m_starter = std::move(starter); }
 
-    // The real probes; each reports through report() and ends with probeEnded().
+    // The real probes; each sends its find and ends with probeEnded().
     void startPingProbe(const QString& address);
     void startTcpProbe(const QString& address, const QString& port);
 
 Q_SIGNALS:
     void report(QString text);
+    // An open port, or a pinged address with or without an answer.
+    void found(ScanFind find);
     // After each burst.
     void progress(qint64 started, qint64 total);
     // The run's throttle has ended and no probe is in flight any more.
@@ -131,6 +128,7 @@ Q_SIGNALS:
     // Its first message, from its own thread: it is there, ready for the order.
     void ready();
     void report(QString text);
+    void found(ScanFind find);
     void progress(qint64 started, qint64 total);
     void done();
 
@@ -165,6 +163,7 @@ public:
 
 Q_SIGNALS:
     void report(QString text);
+    void found(ScanFind find);
     void progress(qint64 started, qint64 total);
     // The worker's thread has ended.
     void ended();

@@ -131,8 +131,8 @@ TEST_F(PingTest, WindowsFormRunsToItsEndWithTimestampedLines)
     EXPECT_EQ(fakes.calls("ping"), (QList<QStringList> { { "127.0.0.1", "-n", "2" } }));
     // Lines read together share a timestamp (the handler's test shows which), so only the first
     // stamp's place is fixed here.
-    EXPECT_TRUE(controller->outputText.startsWith("开始时间： " + start + "正在 Ping"));
-    EXPECT_EQ(QString(controller->outputText).remove(start), "开始时间： " + fakePingTwoReplies);
+    EXPECT_TRUE(controller->outputText().startsWith("开始时间： " + start + "正在 Ping"));
+    EXPECT_EQ(QString(controller->outputText()).remove(start), "开始时间： " + fakePingTwoReplies);
     EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -169,7 +169,7 @@ TEST_F(PingTest, ExitCodesThatEndTheRunAndOnesThatDoNot)
     fakes.setExitCode("ping", 5);
     fakes.setSetting("ping", "REPLIES", "1");
     ASSERT_TRUE(startPing("127.0.0.1", "1"));
-    ASSERT_TRUE(waitUntil([&] { return controller->outputText.contains("统计信息"); }));
+    ASSERT_TRUE(waitUntil([&] { return controller->outputText().contains("统计信息"); }));
     // Once the program has ended and its end has been handled, the tool is still running.
     const qint64 pid = controller->pingPid;
     ASSERT_TRUE(waitUntil([&] { return ::kill(pid_t(pid), 0) != 0; }));
@@ -178,14 +178,14 @@ TEST_F(PingTest, ExitCodesThatEndTheRunAndOnesThatDoNot)
     // can start again.
     EXPECT_TRUE(controller->pingRunning);
     controller->stopProcess();
-    EXPECT_TRUE(controller->outputText.endsWith("进程结束错误."));
+    EXPECT_TRUE(controller->outputText().endsWith("进程结束错误."));
     EXPECT_FALSE(controller->pingRunning);
     EXPECT_EQ(controller->pingPid, 0);
 
     // "停止" with nothing running.
-    const QString before = controller->outputText;
+    const QString before = controller->outputText();
     controller->stopProcess();
-    EXPECT_EQ(controller->outputText, before + "进程结束错误.");
+    EXPECT_EQ(controller->outputText(), before + "进程结束错误.");
     EXPECT_FALSE(controller->pingRunning);
 }
 
@@ -196,20 +196,20 @@ TEST_F(PingTest, StopEndsAnEndlessPing)
     controller->pingLoop = true;
     ASSERT_TRUE(startPing("127.0.0.1", "7"));
     EXPECT_EQ(controller->pingCount, "7"); // the panel empties it; the run passes -t alone
-    ASSERT_TRUE(waitUntil([&] { return controller->outputText.count("来自 ") >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return controller->outputText().count("来自 ") >= 2; }));
     EXPECT_EQ(fakes.calls("ping"), (QList<QStringList> { { "127.0.0.1", "-t" } }));
     const qint64 pid = controller->pingPid;
     EXPECT_GT(pid, 0);
     clock->advance(std::chrono::seconds(61));
     controller->stopProcess();
-    EXPECT_TRUE(controller->outputText.endsWith("\r\n2026-01-01 09:01:01  进程结束成功."));
+    EXPECT_TRUE(controller->outputText().endsWith("\r\n2026-01-01 09:01:01  进程结束成功."));
     EXPECT_FALSE(controller->pingRunning);
     EXPECT_EQ(controller->pingPid, 0);
     // The ended ping's last words do not reach the output.
-    const QString stopped = controller->outputText;
+    const QString stopped = controller->outputText();
     EXPECT_TRUE(waitUntil([&] { return ::kill(pid_t(pid), 0) != 0; }));
     drainEvents();
-    EXPECT_EQ(controller->outputText, stopped);
+    EXPECT_EQ(controller->outputText(), stopped);
 }
 
 TEST_F(PingTest, EndlessPingEndsWithTheProgram)
@@ -218,7 +218,7 @@ TEST_F(PingTest, EndlessPingEndsWithTheProgram)
     controller->setPingOs(Os::Windows);
     controller->pingLoop = true;
     ASSERT_TRUE(startPing("127.0.0.1"));
-    ASSERT_TRUE(waitUntil([&] { return controller->outputText.contains("来自 "); }));
+    ASSERT_TRUE(waitUntil([&] { return controller->outputText().contains("来自 "); }));
     const qint64 pid = controller->pingPid;
     ASSERT_GT(pid, 0);
     // What the program's end does to its controllers.
@@ -238,7 +238,7 @@ TEST_F(PingTest, PingThatCannotStartIsReportedAndTheToolIsIdle)
     ASSERT_TRUE(started);
     EXPECT_TRUE(idle);
     EXPECT_EQ(errors, QStringList { "启动程序出错,error:program not found" });
-    EXPECT_EQ(controller->outputText, "开始时间： ");
+    EXPECT_EQ(controller->outputText(), "开始时间： ");
     EXPECT_EQ(controller->pingPid, 0);
 }
 
@@ -251,7 +251,7 @@ TEST_F(PingTest, RefusedOptionsStartNothing)
     EXPECT_FALSE(controller->startPing(Context(), typed));
     EXPECT_EQ(errors, QStringList { "TTL值配置错误!(1-255)" });
     EXPECT_FALSE(controller->pingRunning);
-    EXPECT_EQ(controller->outputText, NetworktestController::helpText);
+    EXPECT_EQ(controller->outputText(), NetworktestController::helpText);
     drainEvents();
     EXPECT_TRUE(fakes.calls("ping").isEmpty());
 }
@@ -274,7 +274,7 @@ TEST_F(PingTest, LinuxFormAgainstRealPing)
     ASSERT_TRUE(controller->startPing(Context(), typed));
     ASSERT_TRUE(waitIdle());
     ASSERT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
-    const QString text = controller->outputText;
+    const QString text = controller->outputText();
     ASSERT_TRUE(text.startsWith("开始时间： " + start)) << text.toStdString();
     // Which lines share a timestamp depends on how the output came in pieces; the lines do not.
     const QStringList lines = QString(text).remove(start).split(u'\n');

@@ -86,16 +86,29 @@ TEST(ScanProbes, PingReportFromChineseTranscripts)
     const QString none = QStringLiteral("\r\n正在 Ping 127.0.0.2 具有 32 字节的数据:\r\n请求超时。\r\n"
                                         "请求超时。\r\n\r\n127.0.0.2 的 Ping 统计信息:\r\n"
                                         "    数据包: 已发送 = 2，已接收 = 0，丢失 = 2 (100% 丢失)，\r\n");
-    const QString stamp = QStringLiteral("2024-05-01 09:03:07");
-    EXPECT_EQ(pingProbeResult(0, both, stamp),
+    const QDateTime stamp = QDateTime::fromString("2024-05-01 09:03:07", "yyyy-MM-dd HH:mm:ss");
+    const ScanFind bothFind = pingProbeFind("192.168.1.1", 0, both, stamp);
+    EXPECT_TRUE(bothFind.online);
+    EXPECT_EQ(bothFind.latency, 1);
+    EXPECT_EQ(scanFindText(bothFind),
         QStringLiteral("2024-05-01 09:03:07 发现地址:  192.168.1.1 发送：2 回复：2  平均延时:1ms"));
-    EXPECT_EQ(pingProbeResult(0, one, stamp),
+    EXPECT_EQ(scanFindText(pingProbeFind("127.0.0.3", 0, one, stamp)),
         QStringLiteral("2024-05-01 09:03:07 发现地址:  127.0.0.3 发送：2 回复：1  平均延时:3ms"));
     // No reply: ping says so by its exit code; and a transcript without round-trip times says nothing.
-    EXPECT_EQ(pingProbeResult(1, both, stamp), std::nullopt);
-    EXPECT_EQ(pingProbeResult(0, none, stamp), std::nullopt);
-    EXPECT_EQ(tcpProbeReport("127.0.0.1", "8080", 3),
-        QStringLiteral("127.0.0.1  地址上的  8080  端口开放.延时:3ms"));
+    // Both are kept for the table, not online.
+    EXPECT_FALSE(pingProbeFind("192.168.1.1", 1, both, stamp).online);
+    const ScanFind noneFind = pingProbeFind("127.0.0.2", 0, none, stamp);
+    EXPECT_FALSE(noneFind.online);
+    EXPECT_EQ(noneFind.address, "127.0.0.2");
+    // Statistics that name no average still print as ping gave them.
+    ScanFind odd = bothFind;
+    odd.latency = -1;
+    EXPECT_TRUE(scanFindText(odd).endsWith(" 平均延时:nullms"));
+    ScanFind port;
+    port.address = "127.0.0.1";
+    port.port = "8080";
+    port.latency = 3;
+    EXPECT_EQ(scanFindText(port), QStringLiteral("127.0.0.1  地址上的  8080  端口开放.延时:3ms"));
 }
 
 // The throttle alone, on the test's thread, with the probes counted instead of run.
@@ -199,7 +212,7 @@ TEST_F(ScanTest, ScanOrderOfTheControllersFields)
         controller->scanEnd = c.end;
         controller->customPorts = c.ports;
         controller->scanRate = c.rate;
-        const std::optional<ScanOrder> order = makeScanOrder(Context(), *controller, c.mode);
+        const std::optional<ScanOrder> order = controller->makeScanOrder(Context(), c.mode);
         ASSERT_EQ(order.has_value(), c.order.has_value());
         if (order) {
             EXPECT_EQ(order->method, c.order->method);
@@ -230,14 +243,14 @@ TEST_F(ScanTest, StartChecks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        endScanWorkers();
+        controller->endScanWorkers();
         errors.clear();
         controller->scanRunning = false;
         controller->scanPing = c.method;
-        const bool started = startScan(Context(), *controller, c.start, c.end, QString());
+        const bool started = controller->startScan(Context(), c.start, c.end, QString());
         EXPECT_EQ(started, c.error.isEmpty());
         EXPECT_EQ(errors, c.error.isEmpty() ? QStringList() : QStringList { c.error });
-        EXPECT_EQ(scanWorker() != nullptr, started);
+        EXPECT_EQ(controller->scanWorker() != nullptr, started);
         EXPECT_EQ(controller->scanRunning, c.range);
         if (started) {
             EXPECT_EQ(controller->scanTarget, c.start);
@@ -251,13 +264,13 @@ TEST_F(ScanTest, RangeWithoutAddressesIsRefused)
     controller->scanPing = true;
     for (const QString end : { "127.1.0.0", "127.0.0.x" }) {
         errors.clear();
-        ASSERT_TRUE(startScan(Context(), *controller, "127.0.0.0", end, QString()));
+        ASSERT_TRUE(controller->startScan(Context(), "127.0.0.0", end, QString()));
         ASSERT_TRUE(waitUntil([&] { return !controller->scanRunning; })) << end;
         EXPECT_EQ(errors, QStringList { "地址范围错误或超过65536个地址!" });
-        ASSERT_TRUE(waitUntil([] { return scanWorker() == nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return controller->scanWorker() == nullptr; }));
     }
     controller->scanEnd = "127.0.255.255";
-    EXPECT_EQ(makeScanOrder(Context(), *controller, "range")->addresses.size(), 65536);
+    EXPECT_EQ(controller->makeScanOrder(Context(), "range")->addresses.size(), 65536);
 }
 
 TEST_F(ScanTest, TcpProbesReportOpenPortsOnly)
@@ -267,12 +280,12 @@ TEST_F(ScanTest, TcpProbesReportOpenPortsOnly)
     const QString open = QString::number(server->serverPort());
     const QString closed = closedPort();
     controller->scanCustomPorts = true;
-    ASSERT_TRUE(startScan(Context(), *controller, "127.0.0.1", "", closed + "," + open));
+    ASSERT_TRUE(controller->startScan(Context(), "127.0.0.1", "", closed + "," + open));
     EXPECT_FALSE(controller->scanRunning);
     ASSERT_TRUE(waitForText(scanDoneText));
 
     const QStringList lines = outputLines();
-    ASSERT_EQ(lines.size(), 3) << controller->outputText;
+    ASSERT_EQ(lines.size(), 3) << controller->outputText();
     EXPECT_EQ(lines[0], QStringLiteral("开始扫描......"));
     EXPECT_TRUE(QRegularExpression("^127\\.0\\.0\\.1  地址上的  " + open + "  端口开放\\.延时:\\d+ms\\.\\.$")
                     .match(lines[1])
@@ -307,15 +320,15 @@ TEST_F(ScanTest, ScanIsNotStarvedOfDescriptorsByALowSoftLimit)
     controller->scanCustomPorts = true;
     controller->scanRateEnabled = true;
     controller->scanRate = 500;
-    ASSERT_TRUE(startScan(Context(), *controller, "127.0.0.1", "", "20001-20150," + open));
+    ASSERT_TRUE(controller->startScan(Context(), "127.0.0.1", "", "20001-20150," + open));
     const bool done = waitForText(scanDoneText);
     rlimit now {};
     getrlimit(RLIMIT_NOFILE, &now);
     setrlimit(RLIMIT_NOFILE, &original);
     ASSERT_TRUE(done);
     EXPECT_EQ(now.rlim_cur, original.rlim_max);
-    EXPECT_TRUE(controller->outputText.contains("  地址上的  " + open + "  端口开放"))
-        << controller->outputText;
+    EXPECT_TRUE(controller->outputText().contains("  地址上的  " + open + "  端口开放"))
+        << controller->outputText();
 }
 
 TEST_F(ScanTest, RangeScanFindsListenersAndShowsProgress)
@@ -326,17 +339,18 @@ TEST_F(ScanTest, RangeScanFindsListenersAndShowsProgress)
     const QString a = QString::number(second->serverPort());
     const QString b = QString::number(fourth->serverPort());
     controller->scanCustomPorts = true;
-    ASSERT_TRUE(startScan(Context(), *controller, "127.0.0.1", "127.0.0.5", a + "," + b));
+    ASSERT_TRUE(controller->startScan(Context(), "127.0.0.1", "127.0.0.5", a + "," + b));
     EXPECT_TRUE(controller->scanRunning);
-    ASSERT_TRUE(waitUntil([] { return scanProgress().active && scanProgress().started == 10; }));
-    EXPECT_EQ(scanProgress().total, 10);
+    ASSERT_TRUE(waitUntil(
+        [&] { return controller->scanProgress().active && controller->scanProgress().started == 10; }));
+    EXPECT_EQ(controller->scanProgress().total, 10);
     ASSERT_TRUE(waitForText(scanDoneText));
     EXPECT_FALSE(controller->scanRunning);
-    EXPECT_FALSE(scanProgress().active);
+    EXPECT_FALSE(controller->scanProgress().active);
 
     QStringList found = outputLines().filter("端口开放");
     found.sort();
-    ASSERT_EQ(found.size(), 2) << controller->outputText;
+    ASSERT_EQ(found.size(), 2) << controller->outputText();
     EXPECT_TRUE(found[0].startsWith("127.0.0.2  地址上的  " + a + "  端口开放")) << found[0];
     EXPECT_TRUE(found[1].startsWith("127.0.0.4  地址上的  " + b + "  端口开放")) << found[1];
 }
@@ -346,46 +360,46 @@ TEST_F(ScanTest, StopEndsTheWorkerAtOnce)
     // A scan that would take minutes: one probe a second.
     controller->scanCommonPorts = true;
     controller->scanRate = 1;
-    ASSERT_TRUE(startScan(Context(), *controller, "127.0.0.1", "127.0.0.250", QString()));
+    ASSERT_TRUE(controller->startScan(Context(), "127.0.0.1", "127.0.0.250", QString()));
     ASSERT_TRUE(waitForText(scanStartedText));
-    QPointer<ScanWorker> worker = scanWorker();
-    stopScan(*controller);
+    QPointer<ScanWorker> worker = controller->scanWorker();
+    controller->stopScan();
     EXPECT_FALSE(controller->scanRunning);
-    EXPECT_FALSE(scanProgress().active);
-    EXPECT_TRUE(controller->outputText.endsWith("\n" + scanStartedText + "..\n扫描停止"));
+    EXPECT_FALSE(controller->scanProgress().active);
+    EXPECT_TRUE(controller->outputText().endsWith("\n" + scanStartedText + "..\n扫描停止"));
     // Its thread ends on its own, and nothing more is reported.
     ASSERT_TRUE(waitUntil([&] { return worker.isNull(); }, 5000));
     drainEvents();
-    EXPECT_TRUE(controller->outputText.endsWith("..\n扫描停止"));
+    EXPECT_TRUE(controller->outputText().endsWith("..\n扫描停止"));
 }
 
 // A single-target scan started before a range scan ends while the range scan still runs.
 TEST_F(ScanTest, EarlierScanEndingLeavesTheRunningRangeScanRunning)
 {
     controller->scanCustomPorts = true;
-    ASSERT_TRUE(startScan(Context(), *controller, "127.0.0.1", "", closedPort()));
+    ASSERT_TRUE(controller->startScan(Context(), "127.0.0.1", "", closedPort()));
     controller->scanRate = 1;
-    ASSERT_TRUE(startScan(Context(), *controller, "127.0.0.1", "127.0.0.250", closedPort()));
+    ASSERT_TRUE(controller->startScan(Context(), "127.0.0.1", "127.0.0.250", closedPort()));
     ASSERT_TRUE(waitForText(scanDoneText));
     drainEvents();
     EXPECT_TRUE(controller->scanRunning);
-    EXPECT_TRUE(scanProgress().active);
-    stopScan(*controller);
+    EXPECT_TRUE(controller->scanProgress().active);
+    controller->stopScan();
     EXPECT_FALSE(controller->scanRunning);
 }
 
 TEST_F(ScanTest, StopWithoutScanDoesNothingAndAfterAScanStillSaysSo)
 {
-    stopScan(*controller);
-    EXPECT_EQ(controller->outputText, NetworktestController::helpText);
+    controller->stopScan();
+    EXPECT_EQ(controller->outputText(), NetworktestController::helpText);
 
     controller->scanCustomPorts = true;
-    ASSERT_TRUE(startScan(Context(), *controller, "127.0.0.1", "127.0.0.2", closedPort()));
+    ASSERT_TRUE(controller->startScan(Context(), "127.0.0.1", "127.0.0.2", closedPort()));
     ASSERT_TRUE(waitForText(scanDoneText));
     EXPECT_FALSE(controller->scanRunning);
-    const QString ended = controller->outputText;
-    stopScan(*controller);
-    EXPECT_EQ(controller->outputText, ended + "\n扫描停止");
+    const QString ended = controller->outputText();
+    controller->stopScan();
+    EXPECT_EQ(controller->outputText(), ended + "\n扫描停止");
     EXPECT_FALSE(controller->scanRunning);
 }
 
@@ -395,7 +409,7 @@ TEST_F(ScanTest, PingScanThroughTheWindowsForm)
     fakes.setSetting("ping", "REPLIES", "127.0.0.2=0,127.0.0.3=1,*=2");
     controller->setPingOs(Os::Windows);
     controller->scanPing = true;
-    ASSERT_TRUE(startScan(Context(), *controller, "127.0.0.1", "127.0.0.3", QString()));
+    ASSERT_TRUE(controller->startScan(Context(), "127.0.0.1", "127.0.0.3", QString()));
     ASSERT_TRUE(waitForText(scanDoneText));
     // Probes still running at that moment may report after it.
     ASSERT_TRUE(waitUntil([&] { return outputLines().filter("发现地址").size() == 2; }));
@@ -425,13 +439,13 @@ TEST_F(ScanTest, PingScanWithIputils)
 {
     controller->setPingOs(Os::Linux);
     controller->scanPing = true;
-    ASSERT_TRUE(startScan(Context(), *controller, "127.0.0.1", "", QString()));
+    ASSERT_TRUE(controller->startScan(Context(), "127.0.0.1", "", QString()));
     ASSERT_TRUE(waitUntil([&] { return outputLines().filter("发现地址").size() == 1; }, 15000))
-        << controller->outputText;
+        << controller->outputText();
     EXPECT_TRUE(QRegularExpression(" 发现地址:  127\\.0\\.0\\.1 发送：2 回复：2  平均延时:\\d+ms\\.\\.$")
                     .match(outputLines().filter("发现地址").first())
                     .hasMatch())
-        << controller->outputText;
+        << controller->outputText();
 }
 
 // ping is looked up when the scan's first probe starts, not again for each probe: a PATH that no
@@ -443,7 +457,7 @@ TEST_F(ScanTest, PingResolvedOncePerScan)
     auto clock = std::make_shared<ManualClock>();
     ScanRun run(order, clock, Os::Windows);
     QStringList reports;
-    QObject::connect(&run, &ScanRun::report, [&](const QString& text) { reports << text; });
+    QObject::connect(&run, &ScanRun::found, [&](const ScanFind& find) { reports << scanFindText(find); });
     auto task = run.run();
     ASSERT_TRUE(waitUntil([&] { return reports.filter("发现地址").size() == 1; }));
 

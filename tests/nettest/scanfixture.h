@@ -37,16 +37,16 @@ protected:
         QDir(workDir()).mkpath(QStringLiteral("golib"));
         ASSERT_TRUE(QFile::copy(built, QDir(workDir()).filePath(QStringLiteral("golib/golib.a"))));
     }
-    void TearDown() override { endScanWorkers(); }
+    void TearDown() override { controller->endScanWorkers(); }
 
     bool waitForText(const QString& text, int ms = 15000)
     {
-        return waitUntil([&] { return controller->outputText.contains(text); }, ms);
+        return waitUntil([&] { return controller->outputText().contains(text); }, ms);
     }
     // The lines of the output, without the empty one the first report starts with.
     QStringList outputLines() const
     {
-        QStringList lines = controller->outputText.split(u'\n');
+        QStringList lines = controller->outputText().split(u'\n');
         if (!lines.isEmpty() && lines.first().isEmpty()) {
             lines.removeFirst();
         }

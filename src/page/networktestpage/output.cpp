@@ -2,14 +2,54 @@
 
 #include "page/layout/binding.h"
 #include "page/layout/containers.h"
+#include "page/networktestpage/pinggraph.h"
+#include "page/networktestpage/scanresults.h"
+#include "theme/themedata.h"
 #include "tools/controllers/networktestcontroller.h"
 #include "tools/registry.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
+
+// A heading that chooses what the card shows: the title style, in the primary colour and underlined
+// while chosen.
+class HeadingTab : public QAbstractButton {
+public:
+    HeadingTab(const QString& text, QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setText(text);
+        setCheckable(true);
+        setFont(titleFont());
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return { metrics.horizontalAdvance(text()) + 4, metrics.height() + 6 };
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ColorScheme& colors = themeColors();
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(isChecked() ? colors.primary : colors.onSurfaceVariant);
+        painter.drawText(rect().adjusted(0, 0, 0, -4), Qt::AlignLeft | Qt::AlignVCenter, text());
+        if (isChecked()) {
+            painter.fillRect(QRect(0, height() - 2, width(), 2), colors.primary);
+        }
+    }
+};
 
 // Windows console lines end in "\r\n"; the window shows them as plain line breaks.
 QString shownForm(QString text)
@@ -23,10 +63,30 @@ OutPutWindow::OutPutWindow(QWidget* parent)
     : QWidget(parent)
     , m_controller(Registry::put<NetworktestController>(NetworktestController::tag))
 {
-    QVBoxLayout* layout = titledPanel(this, QStringLiteral("信息窗口"), 10);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* headings = new QHBoxLayout;
+    headings->setSpacing(20);
+    auto* group = new QButtonGroup(this);
+    const QString titles[]
+        = { QStringLiteral("信息窗口"), QStringLiteral("扫描结果"), QStringLiteral("Ping图表") };
+    const char* names[] = { "outputHeading", "resultsHeading", "pingGraphHeading" };
+    for (int i = 0; i < 3; ++i) {
+        auto* heading = new HeadingTab(titles[i], this);
+        heading->setObjectName(QString::fromLatin1(names[i]));
+        heading->setChecked(i == 0);
+        group->addButton(heading, i);
+        headings->addWidget(heading);
+    }
+    headings->addStretch();
+    layout->addLayout(headings);
+    layout->addSpacing(8);
     auto* card = new QWidget(this);
     card->setFixedSize(600, 600);
     auto* cardLayout = outlinedCard<QVBoxLayout>(card, QMargins(8, 8, 8, 8));
+    m_pages = new QStackedWidget(card);
+    cardLayout->addWidget(m_pages);
 
     // A plain-text view rather than a label: a ping left running grows the text without end, and a
     // view can take each new line on its own instead of laying the whole text out again.
@@ -40,7 +100,11 @@ OutPutWindow::OutPutWindow(QWidget* parent)
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_text->viewport()->setAutoFillBackground(false);
-    cardLayout->addWidget(m_text);
+    m_pages->addWidget(m_text);
+    // The other two are made when first chosen: the tab opens as fast as before.
+    m_pages->addWidget(new QWidget(m_pages));
+    m_pages->addWidget(new QWidget(m_pages));
+    connect(group, &QButtonGroup::idClicked, this, &OutPutWindow::showPage);
     layout->addWidget(card, 0, Qt::AlignLeft | Qt::AlignTop);
     layout->addStretch();
 
@@ -48,23 +112,11 @@ OutPutWindow::OutPutWindow(QWidget* parent)
     refresh();
 }
 
-OutPutWindow::Mark OutPutWindow::markOf(const QString& text)
-{
-    constexpr qsizetype ends = 32;
-    return { text.size(), text.left(ends), text.right(ends) };
-}
-
-bool OutPutWindow::continues(const QString& text, const Mark& mark)
-{
-    return mark.length >= 0 && text.size() >= mark.length && text.startsWith(mark.head)
-        && QStringView(text).sliced(mark.length - mark.tail.size(), mark.tail.size()) == mark.tail;
-}
-
 void OutPutWindow::refresh()
 {
-    const QString& text = m_controller->outputText;
-    if (continues(text, m_shown)) {
-        if (text.size() == m_shown.length) {
+    const std::optional<QStringView> added = m_controller->outputSince(m_shown);
+    if (added) {
+        if (added->isEmpty()) {
             return;
         }
         // Output only grows between starts: add what is new, and keep following the end if the view
@@ -73,14 +125,36 @@ void OutPutWindow::refresh()
         const bool atEnd = bar->value() == bar->maximum();
         QTextCursor cursor(m_text->document());
         cursor.movePosition(QTextCursor::End);
-        cursor.insertText(shownForm(text.sliced(m_shown.length)));
+        cursor.insertText(shownForm(added->toString()));
         if (atEnd) {
             bar->setValue(bar->maximum());
         }
     } else {
-        m_text->setPlainText(shownForm(text));
+        m_text->setPlainText(shownForm(m_controller->outputText()));
     }
-    m_shown = markOf(text);
+    m_shown = m_controller->outputMark();
+}
+
+void OutPutWindow::showPage(int page)
+{
+    QWidget* shown = m_pages->widget(page);
+    if (page == 1 && !m_results) {
+        m_results = new ScanResultsWindow(m_pages);
+        shown = m_results;
+    } else if (page == 2 && !m_pingGraph) {
+        m_pingGraph = new PingGraphWindow(m_pages);
+        shown = m_pingGraph;
+    }
+    if (shown != m_pages->widget(page)) {
+        QWidget* placeholder = m_pages->widget(page);
+        m_pages->insertWidget(page, shown);
+        m_pages->removeWidget(placeholder);
+        delete placeholder;
+    }
+    m_pages->setCurrentIndex(page);
+    if (QAbstractButton* heading = findChild<QButtonGroup*>()->button(page)) {
+        heading->setChecked(true);
+    }
 }
 
 QString OutPutWindow::shownText() const

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "tools/controllers/networktestcontroller.h"
+
 #include <QWidget>
 
-class NetworktestController;
+class PingGraphWindow;
 class QPlainTextEdit;
+class QStackedWidget;
+class ScanResultsWindow;
 
-// "信息窗口": the output text of the ping tool and the scanner, selectable, in a 600 x 600 card.
+// "信息窗口": the output text of the ping tool and the scanner, selectable, in a 600 x 600 card. Beside
+// its heading, "扫描结果" and "Ping图表" show the latest scan's finds and ping run's graph in the same
+// card instead; each is built when first chosen.
 class OutPutWindow : public QWidget {
     Q_OBJECT
 public:
@@ -13,20 +19,20 @@ public:
 
     // The text the window shows (line ends as plain line feeds).
     QString shownText() const;
+    // 0 the output, 1 the scan results, 2 the ping graph.
+    void showPage(int page);
+    // Null until first shown.
+    ScanResultsWindow* results() const { return m_results; }
+    PingGraphWindow* pingGraph() const { return m_pingGraph; }
 
 private:
-    // What is known of the text shown last: its length and its first and last few characters. A copy
-    // of the whole would share the controller's buffer and make its next append copy all of it.
-    struct Mark {
-        qsizetype length = -1;
-        QString head;
-        QString tail;
-    };
-    static Mark markOf(const QString& text);
-    static bool continues(const QString& text, const Mark& mark);
     void refresh();
 
     NetworktestController* m_controller;
     QPlainTextEdit* m_text;
-    Mark m_shown;
+    QStackedWidget* m_pages;
+    ScanResultsWindow* m_results = nullptr;
+    PingGraphWindow* m_pingGraph = nullptr;
+    // Where the text shown stands in the controller's output: what came after it is appended.
+    OutputMark m_shown;
 };

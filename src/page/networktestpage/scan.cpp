@@ -145,12 +145,13 @@ ScanWindow::ScanWindow(QWidget* parent)
     rows->addWidget(m_progressRow);
     layout->addWidget(card, 0, Qt::AlignLeft);
 
+    using Method = NetworktestController::ScanMethod;
     connect(m_ping, &QCheckBox::clicked, this,
-        [this](bool checked) { tickMethod(&NetworktestController::scanPing, checked); });
+        [this](bool checked) { m_controller->tickScanMethod(Method::Ping, checked); });
     connect(m_common, &QCheckBox::clicked, this,
-        [this](bool checked) { tickMethod(&NetworktestController::scanCommonPorts, checked); });
+        [this](bool checked) { m_controller->tickScanMethod(Method::CommonPorts, checked); });
     connect(m_custom, &QCheckBox::clicked, this,
-        [this](bool checked) { tickMethod(&NetworktestController::scanCustomPorts, checked); });
+        [this](bool checked) { m_controller->tickScanMethod(Method::CustomPorts, checked); });
     connect(m_rateEnabled, &QCheckBox::clicked, this, [this](bool checked) {
         m_controller->scanRateEnabled = checked;
         if (!checked) {
@@ -163,8 +164,8 @@ ScanWindow::ScanWindow(QWidget* parent)
         m_controller->upStatesan();
     });
     connect(m_startButton, &QPushButton::clicked, this,
-        [this] { startScan(this, *m_controller, m_start->text(), m_end->text(), m_ports->text()); });
-    connect(stopButton, &QPushButton::clicked, this, [this] { stopScan(*m_controller); });
+        [this] { m_controller->startScan(this, m_start->text(), m_end->text(), m_ports->text()); });
+    connect(stopButton, &QPushButton::clicked, this, [this] { m_controller->stopScan(); });
 
     bindUpdates(this, m_controller, { QStringLiteral("ipsan") }, [this]() { refresh(); });
     refresh();
@@ -172,17 +173,7 @@ ScanWindow::ScanWindow(QWidget* parent)
 
 ScanWindow::~ScanWindow()
 {
-    endScanWorkers();
-}
-
-void ScanWindow::tickMethod(bool NetworktestController::*method, bool checked)
-{
-    // The three methods exclude each other; unticking one leaves none.
-    m_controller->scanPing = false;
-    m_controller->scanCommonPorts = false;
-    m_controller->scanCustomPorts = false;
-    m_controller->*method = checked;
-    m_controller->upStatesan();
+    m_controller->endScanWorkers();
 }
 
 void ScanWindow::refresh()
@@ -200,7 +191,7 @@ void ScanWindow::refresh()
     m_rateLabel->setText(QString::number(std::lround(m_controller->scanRate)));
     m_startButton->setEnabled(!m_controller->scanRunning);
 
-    const ScanProgress& progress = scanProgress();
+    const ScanProgress& progress = m_controller->scanProgress();
     m_progressRow->setVisible(progress.active);
     if (progress.active) {
         m_progress->setRange(0, int(std::min<qint64>(progress.total, INT_MAX)));

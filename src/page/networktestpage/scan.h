@@ -22,7 +22,6 @@ public:
 private:
     // Shows the controller's flags, rate and progress again; the fields keep what was typed.
     void refresh();
-    void tickMethod(bool NetworktestController::*method, bool checked);
 
     NetworktestController* m_controller;
     QLineEdit* m_start;

@@ -1,5 +1,7 @@
 #include "tools/controllers/networktestcontroller.h"
 
+#include "tools/networkscanner.h"
+#include "tools/pingseries.h"
 #include "tools/shell/process.h"
 #include "tools/tasks.h"
 
@@ -12,15 +14,36 @@ const QString NetworktestController::helpText
 
 NetworktestController::NetworktestController(QObject* parent)
     : Controller(parent)
+    , m_pingSeries(std::make_unique<PingSeries>())
 {
 }
 
 NetworktestController::~NetworktestController()
 {
+    endScanWorkers();
     // The program is ending: a ping still running goes with it (an endless one would run on alone).
     if (m_ping && m_ping->state() == Process::State::Running) {
         m_ping->stop();
     }
+}
+
+void NetworktestController::replaceOutput(const QString& text)
+{
+    m_output = text;
+    ++m_outputGeneration;
+}
+
+void NetworktestController::appendOutput(QStringView text)
+{
+    m_output += text;
+}
+
+std::optional<QStringView> NetworktestController::outputSince(const OutputMark& mark) const
+{
+    if (mark.generation != m_outputGeneration || mark.length < 0 || mark.length > m_output.size()) {
+        return std::nullopt;
+    }
+    return QStringView(m_output).sliced(mark.length);
 }
 
 void NetworktestController::upState()
@@ -73,9 +96,10 @@ QCoro::Task<void> NetworktestController::pingTest(Context context)
     options.noFragment = pingNoFragment;
     const Os os = m_pingOs;
 
-    outputText = QStringLiteral("开始时间： ");
+    replaceOutput(QStringLiteral("开始时间： "));
     upStateOutPut();
     m_lines = PingLineHandler();
+    m_pingSeries->start(m_clock->now());
 
     // The process belongs to this run, not to the controller: a run outlived by its controller ends
     // its ping and touches nothing else.
@@ -111,8 +135,10 @@ void NetworktestController::showPingOutput(const QString& piece)
     if (piece.isEmpty()) {
         return;
     }
-    if (const std::optional<QString> text = m_lines.handle(piece, timestampText(m_clock->now()))) {
-        outputText += *text;
+    const QDateTime now = m_clock->now();
+    m_pingSeries->read(piece, now);
+    if (const std::optional<QString> text = m_lines.handle(piece, timestampText(now))) {
+        appendOutput(*text);
         upStateOutPut();
     }
 }
@@ -132,10 +158,10 @@ void NetworktestController::stopProcess()
         && m_ping->stop()) {
         // What it still writes on its way out belongs to no run any more.
         disconnect(m_ping, nullptr, this, nullptr);
-        outputText += timestampText(m_clock->now()) + QStringLiteral("  进程结束成功.");
+        appendOutput(timestampText(m_clock->now()) + QStringLiteral("  进程结束成功."));
         pingEnded();
     } else {
-        outputText += QStringLiteral("进程结束错误.");
+        appendOutput(QStringLiteral("进程结束错误."));
         // A ping that ended with an unusual exit code is gone all the same: let the tool start again.
         if (pingRunning && (!m_ping || m_ping->state() != Process::State::Running)) {
             pingEnded();

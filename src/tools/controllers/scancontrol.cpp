@@ -1,56 +1,41 @@
 #include "tools/controllers/scancontrol.h"
 #include "tools/desktop/logcategories.h"
 
-#include "tools/controllers/networktestcontroller.h"
 #include "tools/golib/golibloader.h"
 #include "tools/ipcheck.h"
+#include "tools/scandetails.h"
 #include "tools/tasks.h"
 
-#include <QList>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-QPointer<ScanWorker> latestWorker;
-QList<QPointer<ScanWorker>> liveWorkers;
-bool scanStarted = false;
-ScanProgress progressState;
-
-// A burst's reports arrive together: the output window shows them all at once, when the event loop
-// next comes round, rather than redrawing for each of them.
-void showOutputSoon(NetworktestController* controller)
+void NetworktestController::tickScanMethod(ScanMethod method, bool checked)
 {
-    static QPointer<NetworktestController> pending;
-    if (pending == controller) {
-        return;
+    scanPing = method == ScanMethod::Ping && checked;
+    scanCommonPorts = method == ScanMethod::CommonPorts && checked;
+    scanCustomPorts = method == ScanMethod::CustomPorts && checked;
+    upStatesan();
+}
+
+ScanWorker* NetworktestController::scanWorker() const
+{
+    return m_latestWorker;
+}
+
+ScanDetails& NetworktestController::scanDetails()
+{
+    if (!m_scanDetails) {
+        m_scanDetails = new ScanDetails(this);
     }
-    pending = controller;
-    QTimer::singleShot(0, controller, [controller] {
-        pending = nullptr;
-        controller->upStateOutPut();
-    });
+    return *m_scanDetails;
 }
 
-} // namespace
-
-const ScanProgress& scanProgress()
+bool NetworktestController::startScan(
+    Context context, const QString& start, const QString& end, const QString& portField)
 {
-    return progressState;
-}
-
-ScanWorker* scanWorker()
-{
-    return latestWorker;
-}
-
-bool startScan(Context context, NetworktestController& controller, const QString& start, const QString& end,
-    const QString& portField)
-{
-    if (!controller.scanPing && !controller.scanCommonPorts && !controller.scanCustomPorts) {
+    if (!scanPing && !scanCommonPorts && !scanCustomPorts) {
         reportError(context, QStringLiteral("请选择扫描方式!"));
         return false;
     }
@@ -58,9 +43,9 @@ bool startScan(Context context, NetworktestController& controller, const QString
         reportError(context, QStringLiteral("目标地址不能为空!"));
         return false;
     }
-    controller.scanTarget = start;
-    if (controller.scanCustomPorts) {
-        controller.customPorts = portField;
+    scanTarget = start;
+    if (scanCustomPorts) {
+        customPorts = portField;
     }
     if (!end.isEmpty() && isIPv4Address(start) && start != end) {
         bool reversed = false;
@@ -74,25 +59,25 @@ bool startScan(Context context, NetworktestController& controller, const QString
             reportError(context, QStringLiteral("开始地址不能大于结束地址!"));
             return false;
         }
-        controller.scanRunning = true;
-        controller.scanEnd = end;
-        controller.upStatesan();
+        scanRunning = true;
+        scanEnd = end;
+        upStatesan();
         qCInfo(lcScan, "range scan started");
-        startDetached(startScanWorker(context, controller, QStringLiteral("range")), "scan");
+        startDetached(startScanWorker(context, QStringLiteral("range")), "scan");
         return true;
     }
     qCInfo(lcScan, "single-address scan started");
-    startDetached(startScanWorker(context, controller, QStringLiteral("single")), "scan");
+    startDetached(startScanWorker(context, QStringLiteral("single")), "scan");
     return true;
 }
 
-std::optional<ScanOrder> makeScanOrder(
-    const Context& context, const NetworktestController& controller, const QString& mode, bool* noAddresses)
+std::optional<ScanOrder> NetworktestController::makeScanOrder(
+    const Context& context, const QString& mode, bool* noAddresses) const
 {
     ScanOrder order;
     if (mode == QStringLiteral("range")) {
         try {
-            order.addresses = ipListMake(controller.scanTarget, controller.scanEnd);
+            order.addresses = ipListMake(scanTarget, scanEnd);
         } catch (const GolibError& error) {
             reportError(context, QStringLiteral("加载网络库出错,error:") + error.message());
             if (noAddresses) {
@@ -110,105 +95,160 @@ std::optional<ScanOrder> makeScanOrder(
             return std::nullopt;
         }
     } else {
-        order.addresses = QStringList { controller.scanTarget };
+        order.addresses = QStringList { scanTarget };
     }
-    if (controller.scanCommonPorts) {
+    if (scanCommonPorts) {
         order.method = QStringLiteral("portscan");
-        order.ports = controller.commonPorts.split(u',');
-    } else if (controller.scanCustomPorts) {
+        order.ports = commonPorts.split(u',');
+    } else if (scanCustomPorts) {
         order.method = QStringLiteral("portscan");
-        order.ports = portListMake(context, controller.customPorts);
+        order.ports = portListMake(context, customPorts);
         if (order.ports.isEmpty()) {
             return std::nullopt;
         }
     } else {
         order.method = QStringLiteral("pingscan");
     }
-    order.rate = std::clamp(int(std::lround(controller.scanRate)), 1, 300);
+    order.rate = std::clamp(int(std::lround(scanRate)), 1, 300);
     return order;
 }
 
-QCoro::Task<void> startScanWorker(Context context, NetworktestController& controllerRef, QString mode)
+QCoro::Task<void> NetworktestController::startScanWorker(Context context, QString mode)
 {
-    QPointer<NetworktestController> controller(&controllerRef);
-    QPointer<ScanWorker> worker = new ScanWorker(controller->clock(), controller->pingOs());
-    liveWorkers.removeAll(nullptr);
-    liveWorkers.append(worker);
-    latestWorker = worker;
-    scanStarted = true;
-    progressState = {};
+    QPointer<NetworktestController> self(this);
+    QPointer<ScanWorker> worker = new ScanWorker(clock(), pingOs());
+    m_liveWorkers.removeAll(nullptr);
+    m_liveWorkers.append(worker);
+    m_latestWorker = worker;
+    m_scanStarted = true;
+    m_scanProgress = {};
 
     co_await worker->ready();
-    if (!controller || !worker || worker->stopped()) {
+    if (!self || !worker || worker->stopped()) {
         co_return;
     }
 
-    controller->outputText = QString();
+    replaceOutput(QString());
+    clearScanFinds();
     const bool range = mode == QStringLiteral("range");
     bool noAddresses = false;
-    std::optional<ScanOrder> made = makeScanOrder(context, *controller, mode, &noAddresses);
+    std::optional<ScanOrder> made = makeScanOrder(context, mode, &noAddresses);
     if (!made) {
         // Nothing to scan: the worker has no order to wait for. A range that gave no address has
         // not started; a port list that gave no port leaves the scan to be stopped by hand.
         worker->stop();
         if (noAddresses) {
-            controller->scanRunning = false;
-            controller->upStatesan();
+            scanRunning = false;
+            upStatesan();
         }
         co_return;
     }
     ScanOrder order = std::move(*made);
 
-    NetworktestController* target = controller;
     ScanWorker* scan = worker;
-    QObject::connect(scan, &ScanWorker::report, target, [target, scan](const QString& text) {
-        target->outputText += QStringLiteral("\n") + text + QStringLiteral("..");
-        showOutputSoon(target);
-        // An earlier scan that ends while a later one runs says nothing about the later one.
-        if (text.contains(QStringLiteral("扫描完成")) && latestWorker == scan) {
-            target->scanRunning = false;
-            progressState = {};
-            target->upStatesan();
-        }
-    });
+    connect(
+        scan, &ScanWorker::report, this, [this, scan](const QString& text) { takeScanReport(scan, text); });
+    connect(scan, &ScanWorker::found, this, [this, scan](const ScanFind& find) { takeScanFind(scan, find); });
     if (range) {
         const qint64 total = qint64(order.addresses.size())
             * (order.method == QStringLiteral("portscan") ? order.ports.size() : 1);
-        progressState = { true, 0, total, order.rate };
-        QObject::connect(scan, &ScanWorker::progress, target, [target, scan](qint64 started, qint64 all) {
-            if (latestWorker == scan && progressState.active) {
-                progressState.started = started;
-                progressState.total = all;
-                target->upStatesan();
+        m_scanProgress = { true, 0, total, order.rate };
+        connect(scan, &ScanWorker::progress, this, [this, scan](qint64 started, qint64 all) {
+            if (m_latestWorker == scan && m_scanProgress.active) {
+                m_scanProgress.started = started;
+                m_scanProgress.total = all;
+                upStatesan();
             }
         });
-        target->upStatesan();
+        upStatesan();
     }
     scan->send(std::move(order));
 }
 
-void stopScan(NetworktestController& controller)
+void NetworktestController::takeScanReport(ScanWorker* scan, const QString& text)
 {
-    if (!scanStarted) {
-        return;
+    appendOutput(QStringLiteral("\n") + text + QStringLiteral(".."));
+    showScanSoon();
+    // An earlier scan that ends while a later one runs says nothing about the later one.
+    if (text.contains(QStringLiteral("扫描完成")) && m_latestWorker == scan) {
+        scanRunning = false;
+        m_scanProgress = {};
+        upStatesan();
     }
-    if (latestWorker) {
-        latestWorker->stop();
-    }
-    progressState = {};
-    controller.outputText += QStringLiteral("\n扫描停止");
-    controller.scanRunning = false;
-    controller.upStatesan();
-    controller.upStateOutPut();
 }
 
-void endScanWorkers()
+void NetworktestController::takeScanFind(ScanWorker* scan, const ScanFind& find)
 {
-    for (const QPointer<ScanWorker>& worker : std::as_const(liveWorkers)) {
+    // Every scan still running writes into the output, as before; the list holds the latest scan's.
+    if (find.online) {
+        appendOutput(QStringLiteral("\n") + scanFindText(find) + QStringLiteral(".."));
+    }
+    if (m_latestWorker == scan) {
+        m_finds.append(find);
+    }
+    showScanSoon();
+}
+
+void NetworktestController::clearScanFinds()
+{
+    m_finds.clear();
+    m_findsAnnounced = 0;
+    if (m_scanDetails) {
+        m_scanDetails->clear();
+    }
+    Q_EMIT scanFindsReset();
+}
+
+void NetworktestController::addScanFinds(const QList<ScanFind>& finds)
+{
+    if (finds.isEmpty()) {
+        return;
+    }
+    m_finds += finds;
+    const qsizetype first = m_findsAnnounced;
+    m_findsAnnounced = m_finds.size();
+    Q_EMIT scanFindsAdded(first);
+}
+
+void NetworktestController::showScanSoon()
+{
+    if (m_scanShowPending) {
+        return;
+    }
+    m_scanShowPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_scanShowPending = false;
+        upStateOutPut();
+        if (m_findsAnnounced < m_finds.size()) {
+            const qsizetype first = m_findsAnnounced;
+            m_findsAnnounced = m_finds.size();
+            Q_EMIT scanFindsAdded(first);
+        }
+    });
+}
+
+void NetworktestController::stopScan()
+{
+    if (!m_scanStarted) {
+        return;
+    }
+    if (m_latestWorker) {
+        m_latestWorker->stop();
+    }
+    m_scanProgress = {};
+    appendOutput(QStringLiteral("\n扫描停止"));
+    scanRunning = false;
+    upStatesan();
+    upStateOutPut();
+}
+
+void NetworktestController::endScanWorkers()
+{
+    for (const QPointer<ScanWorker>& worker : std::as_const(m_liveWorkers)) {
         delete worker.data();
     }
-    liveWorkers.clear();
-    latestWorker = nullptr;
-    scanStarted = false;
-    progressState = {};
+    m_liveWorkers.clear();
+    m_latestWorker = nullptr;
+    m_scanStarted = false;
+    m_scanProgress = {};
 }

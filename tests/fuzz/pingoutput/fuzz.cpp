@@ -1,9 +1,11 @@
 // Ping's output in both forms: whatever bytes arrive, and however they are cut, the reader gives the
-// same text, the Linux form hands out whole lines only, the line handler takes every piece, and the
-// statistics parser finds either numbers or "null".
+// same text, the Linux form hands out whole lines only, the line handler takes every piece, the
+// statistics parser finds either numbers or "null", and the graph's series counts the same replies
+// from the pieces as from the whole, with statistics that hold together.
 
 #include "common/fuzzsupport.h"
 #include "tools/ping.h"
+#include "tools/pingseries.h"
 #include "tools/platform/pingform.h"
 
 #include <QByteArrayView>
@@ -23,6 +25,13 @@ void check(Os os, QByteArrayView bytes, std::size_t cut)
     PingOutputReader whole(os);
     const QString expected = whole.read(bytes) + whole.finish();
 
+    const QDateTime start(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
+    PingSeries wholeSeries;
+    wholeSeries.start(start);
+    wholeSeries.read(expected, start);
+    PingSeries series;
+    series.start(start);
+
     PingOutputReader pieces(os);
     PingLineHandler handler;
     QString text;
@@ -32,11 +41,19 @@ void check(Os os, QByteArrayView bytes, std::size_t cut)
             FUZZ_ASSERT(decoded.isEmpty() || decoded.endsWith(QStringLiteral("\r\n")));
         }
         handler.handle(decoded, QStringLiteral("2026-01-01 09:00:00"));
+        series.read(decoded, start);
         text += decoded;
     }
     const QString rest = pieces.finish();
     handler.handle(rest, QStringLiteral("2026-01-01 09:00:00"));
+    series.read(rest, start);
     FUZZ_ASSERT(text + rest == expected);
+
+    const PingStatisticsSoFar& s = series.statistics();
+    FUZZ_ASSERT(s.sent == wholeSeries.statistics().sent && s.received == wholeSeries.statistics().received);
+    FUZZ_ASSERT(s.timed <= s.received && s.received <= s.sent);
+    FUZZ_ASSERT(s.timed == 0 || (s.minimum <= s.average && s.average <= s.maximum && s.jitter >= 0));
+    FUZZ_ASSERT(series.csv().count("\r\n") == qsizetype(series.samples().size()) + 1);
 
     const PingStatistics statistics = parsePingStatistics(expected);
     FUZZ_ASSERT(isNumberOrNull(statistics.sent));

@@ -65,7 +65,7 @@ TEST_F(PingTest, PanelFlagsFieldsAndButtons)
     EXPECT_TRUE(startButton->isEnabled());
     EXPECT_TRUE(output->shownText().endsWith("进程结束成功."));
     // What came in pieces reads as the whole text.
-    EXPECT_EQ(output->shownText(), QString(controller->outputText).remove(u'\r'));
+    EXPECT_EQ(output->shownText(), QString(controller->outputText()).remove(u'\r'));
 
     // A new start replaces the output.
     fakes.setOutput("ping", gbk("来自 127.0.0.1 的回复: 字节=32 时间<1ms TTL=128\r\n"));

@@ -116,8 +116,8 @@ TEST_F(ScanTest, PanelRefusalsAndItsWorkerEndsWithIt)
     page->findChild<QCheckBox*>("scanRateBox")->click();
     page->findChild<QSlider*>("scanRateSlider")->setValue(100);
     start->click();
-    ASSERT_TRUE(waitUntil([&] { return controller->outputText.contains("开始扫描"); }));
-    QPointer<ScanWorker> worker = scanWorker();
+    ASSERT_TRUE(waitUntil([&] { return controller->outputText().contains("开始扫描"); }));
+    QPointer<ScanWorker> worker = controller->scanWorker();
     ASSERT_TRUE(worker);
     page.reset();
     EXPECT_TRUE(worker.isNull());
