@@ -2,6 +2,7 @@
 #include "page/homepage/noteeditor.h"
 #include "page/homepage/todoedit.h"
 #include "page/homepage/todolist.h"
+#include "savedlist.h"
 #include "tools/notes/deltaconvert.h"
 #include "tools/todolist.h"
 #include "toplayer.h"
@@ -31,8 +32,9 @@ protected:
     static QStringList titles(TodoListWindow* list)
     {
         QStringList shown;
-        for (QLabel* label : list->findChildren<QLabel*>(QStringLiteral("todoLineTitle"))) {
-            shown << label->text();
+        const SavedList lines { list->view() };
+        for (int row = 0; row < lines.size(); ++row) {
+            shown << lines.title(row);
         }
         return shown;
     }
@@ -43,22 +45,16 @@ protected:
         return add && add->isVisible() && titles(list).size() == lines;
     }
 
-    static QWidget* line(TodoListWindow* list, int index)
-    {
-        return list->findChildren<QWidget*>(QStringLiteral("todoLine")).value(index);
-    }
-
     static void clickDelete(TodoListWindow* list, int index)
     {
-        QTest::mouseClick(
-            line(list, index)->findChild<QToolButton*>(QStringLiteral("todoDelete")), Qt::LeftButton);
+        SavedList { list->view() }.clickButton(index, 0);
     }
 
     // Opens line `index` and waits for its edit page: the one on the top layer, never a page closed
     // before that still waits for its deletion.
     TodoEditPage* open(TodoListWindow* list, int index)
     {
-        QTest::mouseClick(line(list, index), Qt::LeftButton, {}, QPoint(20, 10));
+        SavedList { list->view() }.click(index);
         TodoEditPage* page = nullptr;
         EXPECT_TRUE(waitUntil([&]() {
             page = onTopLayer<TodoEditPage>(QStringLiteral("todoEditPage"));
@@ -86,6 +82,9 @@ TEST_F(NotesList, AddingStoresNewNotesAndListsThemLast)
         ASSERT_TRUE(waitUntil([&]() { return listShown(list, n); }));
     }
     EXPECT_EQ(titles(list), QStringList(3, QStringLiteral("新建项目")));
+    // The list holds no body: that is read when a note opens.
+    const QVariantMap listed = list->view()->model()->index(2, 0).data(RowListModel::RowRole).toMap();
+    EXPECT_EQ(listed.keys(), (QStringList { QStringLiteral("id"), QStringLiteral("title") }));
     const QList<Row> rows = notes();
     ASSERT_EQ(rows.size(), 3);
     for (int i = 0; i < 3; ++i) {

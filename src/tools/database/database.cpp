@@ -305,10 +305,10 @@ QCoro::Task<void> dataBaseInit(Context context)
     }
 }
 
-QCoro::Task<void> saveData(Context context, QString table, Row row)
+QCoro::Task<std::optional<qlonglong>> saveRow(Context context, QString table, Row row)
 {
     const QString file = databaseFile();
-    auto call = onDatabaseThread([file, table, row]() {
+    auto call = onDatabaseThread([file, table, row]() -> std::optional<qlonglong> {
         const CreateTables::Table& schema = checkedTable(table);
         QStringList columns;
         QVariantList values;
@@ -337,12 +337,33 @@ QCoro::Task<void> saveData(Context context, QString table, Row row)
         if (sqlite3_step(statement.get()) != SQLITE_DONE) {
             fail(db);
         }
-        return sqlite3_changes(db);
+        if (sqlite3_changes(db) == 0) {
+            return std::nullopt;
+        }
+        return qlonglong(sqlite3_last_insert_rowid(db));
     });
-    const int written = co_await call;
-    if (written == 0) {
+    const std::optional<qlonglong> id = co_await call;
+    if (!id) {
         reportError(context, QStringLiteral("保存数据出错,code:0"));
     }
+    co_return id;
+}
+
+Row storedRow(const QString& table, const Row& written, qlonglong id)
+{
+    Row row;
+    for (const QString& column : checkedTable(table).columns) {
+        const QVariant value = written.value(column);
+        row.insert(column, value.isNull() ? QVariant() : QVariant(value.toString()));
+    }
+    row.insert(QStringLiteral("id"), id);
+    return row;
+}
+
+QCoro::Task<void> saveData(Context context, QString table, Row row)
+{
+    auto save = saveRow(std::move(context), std::move(table), std::move(row));
+    co_await std::move(save);
 }
 
 QCoro::Task<int> deleteData(QString table, QVariantList ids)
@@ -368,6 +389,31 @@ QCoro::Task<QList<Row>> queryallDataFromTable(QString table)
         checkedTable(table);
         sqlite3* db = Connection::instance().get(file);
         Statement statement = prepare(db, QStringLiteral("SELECT * FROM %1").arg(table));
+        return readRows(db, statement.get());
+    });
+    co_return co_await call;
+}
+
+QCoro::Task<QList<Row>> queryColumnsFromTable(QString table, QStringList columns, QVariant id)
+{
+    const QString file = databaseFile();
+    auto call = onDatabaseThread([file, table, columns, id]() {
+        const CreateTables::Table& schema = checkedTable(table);
+        for (const QString& column : columns) {
+            if (!schema.columns.contains(column)) {
+                throw DatabaseError("unknown column " + column.toStdString() + " in " + table.toStdString());
+            }
+        }
+        sqlite3* db = Connection::instance().get(file);
+        QString sql = QStringLiteral("SELECT %1 FROM %2")
+                          .arg(columns.isEmpty() ? QStringLiteral("*") : columns.join(u','), table);
+        if (!id.isNull()) {
+            sql += QStringLiteral(" WHERE id=?");
+        }
+        Statement statement = prepare(db, sql);
+        if (!id.isNull()) {
+            bind(db, statement.get(), 1, id);
+        }
         return readRows(db, statement.get());
     });
     co_return co_await call;

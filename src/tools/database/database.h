@@ -10,6 +10,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <optional>
 #include <stdexcept>
 
 // A table row: column name -> value; "id" is an integer, every other column text or null.
@@ -46,11 +47,23 @@ QCoro::Task<void> dataBaseInit(Context context);
 // INSERT OR REPLACE of the row into the table; a row without id gets a new one.
 QCoro::Task<void> saveData(Context context, QString table, Row row);
 
+// The same, yielding the id of the row as stored (the one it had, or the one the database gave it), or
+// none when nothing was written.
+QCoro::Task<std::optional<qlonglong>> saveRow(Context context, QString table, Row row);
+
+// The row as a read of the table gives it back once it is stored under this id: every column of the
+// table, the ones not written null, values as text.
+Row storedRow(const QString& table, const Row& written, qlonglong id);
+
 // Deletes the rows whose id is ids[0]; yields how many went.
 QCoro::Task<int> deleteData(QString table, QVariantList ids);
 
 // All rows of the table in ascending id.
 QCoro::Task<QList<Row>> queryallDataFromTable(QString table);
+
+// These columns (all when none are named) of the rows in ascending id: every row, or the row of this id
+// when one is given.
+QCoro::Task<QList<Row>> queryColumnsFromTable(QString table, QStringList columns, QVariant id = {});
 
 // The "configdata" row whose id is ids[0]; throws std::out_of_range when there is none.
 QCoro::Task<Row> queryDataFromTableWhere(QVariantList ids);

@@ -3,6 +3,7 @@
 #include "page/homepage/qstart.h"
 #include "page/layout/dialogs.h"
 #include "page/layout/textpieces.h"
+#include "savedlist.h"
 #include "toplayer.h"
 
 #include <QDateTime>
@@ -39,31 +40,27 @@ protected:
         return found ? found : host->findChild<T*>(name);
     }
     void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
-    QList<QWidget*> entries() const
-    {
-        flushDeletes();
-        return host->findChildren<QWidget*>("qstartEntry");
-    }
+    SavedList entries() const { return { host->findChild<SavedItemsView*>("qstartListArea") }; }
     // Opens the edit dialog of the entry at this position.
-    void edit(int at) { click(entries()[at]->findChild<QToolButton*>("qstartEdit")); }
+    void edit(int at) { entries().clickButton(at, 0); }
 
     QWidget* host = nullptr;
 };
 
 TEST_F(QstartPanelTest, AddTwiceGivesTwoNewEntriesWithTheDefaultIcon)
 {
-    EXPECT_EQ(find<QScrollArea>("qstartListArea")->size(), QSize(300, 280));
+    EXPECT_EQ(find<QAbstractScrollArea>("qstartListArea")->size(), QSize(300, 280));
     auto* add = find<QToolButton>("qstartAdd");
     EXPECT_EQ(add->toolTip(), "点击添加");
     click(add);
     ASSERT_TRUE(waitUntil([&] { return controller->entries.size() == 1; }));
     click(add);
     ASSERT_TRUE(waitUntil([&] { return entries().size() == 2; }));
-    for (QWidget* entry : entries()) {
-        EXPECT_EQ(entry->findChild<ElidedLabel*>("qstartTitle")->fullText(), "新建项目");
-        EXPECT_FALSE(entry->findChild<QLabel*>("qstartAvatar")->property("image").toBool());
-        EXPECT_EQ(entry->findChild<QToolButton*>("qstartEdit")->toolTip(), "编辑");
-        EXPECT_EQ(entry->findChild<QToolButton*>("qstartDelete")->toolTip(), "删除");
+    for (int at = 0; at < 2; ++at) {
+        EXPECT_EQ(entries().title(at), "新建项目");
+        EXPECT_FALSE(entries().showsImage(at));
+        EXPECT_EQ(entries().buttonTip(at, 0), "编辑");
+        EXPECT_EQ(entries().buttonTip(at, 1), "删除");
     }
 }
 
@@ -77,16 +74,15 @@ TEST_F(QstartPanelTest, LinesShowNamePathAndImageAndAClickStarts)
     runTask(controller->saveEntry({}, controller->entries[0].value("id"),
         { "client", FakePrograms::path("mstsc"), image, "", "/v:127.0.0.1" }));
     ASSERT_EQ(entries().size(), 1);
-    QWidget* entry = entries()[0];
-    EXPECT_EQ(entry->findChild<ElidedLabel*>("qstartSubtitle")->fullText(), FakePrograms::path("mstsc"));
-    EXPECT_TRUE(entry->findChild<QLabel*>("qstartAvatar")->property("image").toBool());
-    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(entry->width() / 2, entry->height() / 2));
+    EXPECT_EQ(entries().subtitle(0), FakePrograms::path("mstsc"));
+    EXPECT_TRUE(entries().showsImage(0));
+    entries().click(0);
     ASSERT_TRUE(waitUntil([&] { return fakes.calls("mstsc").size() == 1; }));
     EXPECT_EQ(fakes.calls("mstsc")[0], QStringList { "/v:127.0.0.1" });
 }
 
-// Entries are built again on every reload; an image changed on disk in between is shown as it now is,
-// an unchanged one as before.
+// A saved entry reads its image again: an image changed on disk in between is shown as it now is, an
+// unchanged one as before.
 TEST_F(QstartPanelTest, ReloadedLinesShowTheImageAsItIsOnDisk)
 {
     const QString image = workDir() + "/icon.png";
@@ -99,7 +95,7 @@ TEST_F(QstartPanelTest, ReloadedLinesShowTheImageAsItIsOnDisk)
         ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
     };
     auto shownColor = [&] {
-        const QPixmap shown = entries()[0]->findChild<QLabel*>("qstartAvatar")->pixmap();
+        const QPixmap shown = entries().view->avatarOf(0);
         const QImage drawn = shown.toImage();
         return drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
     };
@@ -185,7 +181,7 @@ TEST_F(QstartPanelTest, DeleteAsksFirst)
     addStored("a", "p", "");
     addStored("b", "p", "");
     ASSERT_EQ(entries().size(), 2);
-    click(entries()[0]->findChild<QToolButton*>("qstartDelete"));
+    entries().clickButton(0, 1);
     click(find<QPushButton>("confirmOk"));
     ASSERT_TRUE(waitUntil([&] { return entries().size() == 1; }));
     EXPECT_EQ(storedRows().size(), 1);

@@ -1,0 +1,81 @@
+#include "tools/rowlistmodel.h"
+
+RowListModel::RowListModel(
+    Controller* owner, const QList<QVariantMap>* rows, QString listId, Describe describe, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_rows(rows)
+    , m_listId(std::move(listId))
+    , m_describe(std::move(describe))
+{
+    // The owner replaces its list before it signals a full read: the reset has nothing to bracket.
+    connect(owner, &Controller::updated, this, [this](const QStringList& ids) {
+        if (ids.contains(m_listId)) {
+            beginResetModel();
+            endResetModel();
+        }
+    });
+    connect(owner, &Controller::rowAboutToChange, this,
+        [this](const QString& list, Controller::RowChange change, int at) {
+            if (list != m_listId) {
+                return;
+            }
+            switch (change) {
+            case Controller::RowChange::Insert:
+                beginInsertRows({}, at, at);
+                break;
+            case Controller::RowChange::Remove:
+                beginRemoveRows({}, at, at);
+                break;
+            case Controller::RowChange::Replace:
+                break;
+            }
+        });
+    connect(owner, &Controller::rowChanged, this,
+        [this](const QString& list, Controller::RowChange change, int at) {
+            if (list != m_listId) {
+                return;
+            }
+            switch (change) {
+            case Controller::RowChange::Insert:
+                endInsertRows();
+                break;
+            case Controller::RowChange::Remove:
+                endRemoveRows();
+                break;
+            case Controller::RowChange::Replace:
+                Q_EMIT dataChanged(index(at), index(at));
+                break;
+            }
+        });
+}
+
+int RowListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows().size());
+}
+
+QVariant RowListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows().size()) {
+        return {};
+    }
+    const QVariantMap& row = rows().at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_describe(row).title;
+    case SubtitleRole:
+        return m_describe(row).subtitle;
+    case ImageRole:
+        return m_describe(row).image;
+    case Qt::AccessibleTextRole: {
+        const Texts texts = m_describe(row);
+        return texts.subtitle.isEmpty() ? texts.title : texts.title + u' ' + texts.subtitle;
+    }
+    case IdRole:
+        return row.value(QStringLiteral("id"));
+    case RowRole:
+        return row;
+    default:
+        return {};
+    }
+}
