@@ -74,7 +74,7 @@ public:
         , m_symbol(materialPixmap(QStringLiteral("fullscreen"), avatarSize - 8, themeColors().primary))
     {
         for (const Button& button : view->m_buttons) {
-            m_icons.append(materialPixmap(button.icon, buttonIconSize, button.color));
+            m_icons.append(materialPixmap(button.icon, buttonIconSize, button.color, ratio()));
         }
     }
 
@@ -107,11 +107,7 @@ public:
         }
         if (look.avatar) {
             const QPixmap picture = m_view->avatarOf(index.row());
-            const QPixmap& shown = picture.isNull() ? m_symbol : picture;
-            const QSizeF size = shown.deviceIndependentSize();
-            painter->drawPixmap(QPointF(pieces.avatar.left() + (pieces.avatar.width() - size.width()) / 2,
-                                    pieces.avatar.top() + (pieces.avatar.height() - size.height()) / 2),
-                shown);
+            drawCentred(painter, pieces.avatar, picture.isNull() ? m_symbol : picture);
         }
         painter->setPen(colors.onSurface);
         painter->setFont(m_titleFont);
@@ -132,15 +128,23 @@ public:
                 const qreal radius = std::min(16.0, box.height() / 2.0);
                 painter->drawRoundedRect(QRectF(box), radius, radius);
             }
-            const QSizeF size = m_icons[i].deviceIndependentSize();
-            painter->drawPixmap(QPointF(box.left() + (box.width() - size.width()) / 2,
-                                    box.top() + (box.height() - size.height()) / 2),
-                m_icons[i]);
+            drawCentred(painter, box, m_icons[i]);
         }
         painter->restore();
     }
 
 private:
+    // Drawn for the screen's pixels, as a button's icon is: one pixel of the pixmap to one of the screen.
+    static qreal ratio() { return qApp ? qApp->devicePixelRatio() : 1.0; }
+    // A pixmap centred in a box, on whole pixels.
+    static void drawCentred(QPainter* painter, const QRect& box, const QPixmap& pixmap)
+    {
+        const QSize size = pixmap.deviceIndependentSize().toSize();
+        painter->drawPixmap(QPoint(box.left() + (box.width() - size.width()) / 2,
+                                box.top() + (box.height() - size.height()) / 2),
+            pixmap);
+    }
+
     SavedItemsView* m_view;
     QFont m_titleFont;
     QFont m_subtitleFont;
