@@ -210,7 +210,9 @@ public:
         setStretchLastSection(false);
     }
 
-    QSize sizeHint() const override { return { contentWidth, fontMetrics().height() + 8 + 1 }; }
+    // As the line of titles always was: a line of text with a margin of 4 above and below, over the
+    // divider.
+    QSize sizeHint() const override { return { contentWidth, textHeight() + 8 + 1 }; }
 
     QRect titleRect(int column) const
     {
@@ -221,7 +223,7 @@ public:
                 x += separator;
             }
             if (c == column) {
-                return QRect(x, 0, titleWidths[c], height() - 1);
+                return QRect(x, 4, titleWidths[c], textHeight());
             }
             x += titleWidths[c];
         }
@@ -264,6 +266,8 @@ protected:
     }
 
 private:
+    int textHeight() const { return QLabel(QStringLiteral("名称")).sizeHint().height(); }
+
     int m_sortColumn = SearchResultModel::NameColumn;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
@@ -274,6 +278,7 @@ SearchResultList::SearchResultList(SearchResultModel* model, std::shared_ptr<Clo
     , m_header(new Header(this))
 {
     setHorizontalHeader(m_header);
+    m_header->setFixedHeight(m_header->sizeHint().height());
     setModel(model);
     setItemDelegate(new Delegate(this));
     verticalHeader()->hide();
