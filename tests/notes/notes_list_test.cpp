@@ -4,6 +4,8 @@
 #include "page/homepage/todolist.h"
 #include "savedlist.h"
 #include "tools/notes/deltaconvert.h"
+#include "tools/paths.h"
+#include "tools/rowlistmodel.h"
 #include "tools/todolist.h"
 #include "toplayer.h"
 
@@ -14,6 +16,8 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QToolButton>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -264,6 +268,35 @@ TEST_F(NotesList, StoreErrorKeepsThePageOpen)
     EXPECT_EQ(Router::instance().depth(), 1);
     EXPECT_NE(opened, nullptr);
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// 10,000 notes: the list holds their titles only, and the note opened reads its own body.
+TEST_F(NotesList, TenThousandNotesAreListedByTitleAndABodyIsReadWhenItsNoteOpens)
+{
+    runTask(closeDatabase());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(programPaths().databaseFile.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                  "BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                  "INSERT INTO todolist (title, data) SELECT 'note ' || i, '[{\"insert\":\"body ' || i || "
+                  "'\\n\"}]' FROM n; COMMIT;",
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    TodoListWindow* list = showList();
+    ASSERT_TRUE(waitUntil([&]() { return listShown(list, 10000); }));
+    const QAbstractItemModel* model = list->view()->model();
+    EXPECT_EQ(model->index(9999, 0).data().toString(), QStringLiteral("note 10000"));
+    EXPECT_FALSE(model->index(9999, 0).data(RowListModel::RowRole).toMap().contains(QStringLiteral("data")));
+
+    list->view()->scrollToBottom();
+    TodoEditPage* page = open(list, 9999);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->findChild<NoteEditor*>(QStringLiteral("todoEditor"))->toPlainText(),
+        QStringLiteral("body 10000"));
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("todoSave")), Qt::LeftButton);
+    ASSERT_TRUE(pageClosed());
+    EXPECT_EQ(titles(list).size(), 10000);
 }
 
 TEST_F(NotesList, FailedReadShowsTheError)

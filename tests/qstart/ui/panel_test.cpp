@@ -188,3 +188,79 @@ TEST_F(QstartPanelTest, DeleteAsksFirst)
     EXPECT_EQ(textOf(controller->entries[0], "name"), "b");
     ASSERT_TRUE(waitUntil([&] { return Router::instance().top() == nullptr; }));
 }
+
+// The keyboard: the arrows choose a row, Enter starts it, Delete asks before it deletes.
+TEST_F(QstartPanelTest, KeysStartAndDeleteTheCurrentRow)
+{
+    addStored("client", FakePrograms::path("mstsc"), "", "/k");
+    addStored("other", "p", "");
+    SavedItemsView* view = entries().view;
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Home);
+    ASSERT_EQ(view->currentIndex().row(), 0);
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return fakes.calls("mstsc").size() == 1; }));
+    EXPECT_EQ(fakes.calls("mstsc")[0], QStringList { "/k" });
+
+    QTest::keyClick(view, Qt::Key_Down);
+    ASSERT_EQ(view->currentIndex().row(), 1);
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_NE(find<QPushButton>("confirmOk"), nullptr);
+    click(find<QPushButton>("confirmOk"));
+    ASSERT_TRUE(waitUntil([&] { return entries().size() == 1; }));
+    EXPECT_EQ(entries().title(0), "client");
+}
+
+// The confirmation deletes the entry it was opened for, whatever became of the list meanwhile.
+TEST_F(QstartPanelTest, ListChangedWhileTheConfirmationIsOpen)
+{
+    addStored("a", "p", "");
+    addStored("b", "p", "");
+    addStored("c", "p", "");
+    entries().clickButton(1, 1);
+    ASSERT_NE(find<QPushButton>("confirmOk"), nullptr);
+    runTask(controller->deleteEntry(controller->entries[0].value("id")));
+    runTask(controller->addEntry({}));
+    click(find<QPushButton>("confirmOk"));
+    ASSERT_TRUE(waitUntil([&] { return Router::instance().top() == nullptr; }));
+    QStringList names;
+    for (const Row& row : storedRows()) {
+        names << textOf(row, "name");
+    }
+    EXPECT_EQ(names, (QStringList { "c", "新建项目" }));
+    EXPECT_EQ(entries().size(), 2);
+    EXPECT_EQ(entries().title(0), "c");
+}
+
+// Empty and huge texts, a picture that is no image, one that is missing and a large one: every row
+// paints, cut to its width; what cannot be read shows the default symbol, the large one is read small.
+TEST_F(QstartPanelTest, RowsWithEmptyOrHugeFieldsAndPicturesThatDoNotLoad)
+{
+    const QString broken = workDir() + "/broken.png";
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    const QString large = workDir() + "/large.png";
+    QImage picture(3000, 2000, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(large));
+    const QString huge(100000, QChar(u'长'));
+    for (const auto& [name, icon] : { std::pair { QString(), QString() }, { huge, broken },
+             { "missing", workDir() + "/none.png" }, { "large", large } }) {
+        runTask(saveData({}, Qstart::table,
+            Row { { "id", QVariant() }, { "name", name }, { "path", huge }, { "icon", icon } }));
+    }
+    runTask(controller->initDataList());
+    const SavedList list = entries();
+    ASSERT_EQ(list.size(), 4);
+    const QImage drawn = list.view->grab().toImage();
+    EXPECT_FALSE(drawn.isNull());
+    EXPECT_FALSE(list.showsImage(0));
+    EXPECT_FALSE(list.showsImage(1));
+    EXPECT_FALSE(list.showsImage(2));
+    ASSERT_TRUE(list.showsImage(3));
+    EXPECT_LE(list.view->avatarOf(3).width(), 36 * 3);
+    // The whole text is in the tool tip.
+    EXPECT_EQ(list.view->toolTipAt(list.rowRect(1).topLeft() + QPoint(60, 8)), huge);
+}
