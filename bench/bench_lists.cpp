@@ -8,8 +8,8 @@
 //   queued meanwhile run and the window is painted);
 // - rss: resident memory at that moment;
 // - per operation (add, edit, delete of one entry at the end, the start and the start of a list): the
-//   time from starting it to the list painted again, less the time the database takes for the same
-//   write alone (measured just before), that is the time after the database's answer;
+//   time from the list's owner hearing the database's answer (its first signal of a changed row or of
+//   a list read again) to the list painted again;
 // - scroll: the slowest of 60 steps of 30 px down each list, each step painted at once.
 //
 // Rounds interleave the two sizes; figures are medians. "--runs N" sets the rounds (7).
@@ -115,28 +115,26 @@ void report(const char* name, double value)
     std::fflush(stdout);
 }
 
-// Time of the database's own work for a write like the operations', which are measured against it.
-double databaseWriteMs(const QString& table, const Row& row)
+// Runs an operation, then paints the list: the time from the moment the owner of the list hears the
+// database's answer (its first signal of a changed row or a read list) to the list painted.
+template <typename Operation> double afterAnswer(QAbstractScrollArea* list, Controller* owner, Operation op)
 {
     QElapsedTimer timer;
-    timer.start();
-    QCoro::waitFor(saveData(Context(), table, row));
-    const double ms = msSince(timer);
-    // The row just written has the highest id: it goes again.
-    const QList<Row> rows = QCoro::waitFor(queryallDataFromTable(table));
-    QCoro::waitFor(deleteData(table, { rows.last().value(QStringLiteral("id")) }));
-    return ms;
-}
-
-// Runs an operation, then paints the list; the time after the database's answer.
-template <typename Operation> double afterAnswer(QAbstractScrollArea* list, double databaseMs, Operation op)
-{
-    QElapsedTimer timer;
-    timer.start();
+    bool answered = false;
+    const auto mark = [&]() {
+        if (!answered) {
+            answered = true;
+            timer.start();
+        }
+    };
+    const QMetaObject::Connection row = QObject::connect(owner, &Controller::rowAboutToChange, mark);
+    const QMetaObject::Connection read = QObject::connect(owner, &Controller::updated, mark);
     op();
     settle();
     list->viewport()->repaint();
-    return std::max(0.0, msSince(timer) - databaseMs);
+    QObject::disconnect(row);
+    QObject::disconnect(read);
+    return answered ? msSince(timer) : -1;
 }
 
 double slowestScrollStep(QAbstractScrollArea* list)
@@ -192,29 +190,27 @@ int child(int rows, const QString& kind)
     if (kind == "home") {
         auto* qstart = Registry::find<Qstart>(Qstart::tag);
         QAbstractScrollArea* qstartList = area("qstartListArea");
-        const Row entry { { "name", "x" }, { "path", "" }, { "icon", "" }, { "back1", "" }, { "cmmd", "" } };
-        const double qstartDb = databaseWriteMs(Qstart::table, entry);
         report("qstart-add",
-            afterAnswer(qstartList, qstartDb, [&] { QCoro::waitFor(qstart->addEntry(Context())); }));
+            afterAnswer(qstartList, qstart, [&] { QCoro::waitFor(qstart->addEntry(Context())); }));
         const QVariant first = qstart->entries.first().value(QStringLiteral("id"));
-        report("qstart-edit", afterAnswer(qstartList, qstartDb, [&] {
+        report("qstart-edit", afterAnswer(qstartList, qstart, [&] {
             QCoro::waitFor(qstart->saveEntry(Context(), first, { "edited", "p", "", "", "" }));
         }));
         report("qstart-delete",
-            afterAnswer(qstartList, qstartDb, [&] { QCoro::waitFor(qstart->deleteEntry(first)); }));
+            afterAnswer(qstartList, qstart, [&] { QCoro::waitFor(qstart->deleteEntry(first)); }));
 
         auto* ip = Registry::find<IpDataController>(IpDataController::tag);
         QAbstractScrollArea* ipList = area("favouriteList");
         const IpData form { std::nullopt, "new", "192.0.2.7", "255.255.255.0", "", "", "" };
-        const double ipDb = databaseWriteMs(QStringLiteral("ipdata"), form.toMap());
         report(
-            "ip-add", afterAnswer(ipList, ipDb, [&] { QCoro::waitFor(ip->saveFavourite(Context(), form)); }));
+            "ip-add", afterAnswer(ipList, ip, [&] { QCoro::waitFor(ip->saveFavourite(Context(), form)); }));
         const QVariant firstIp = ip->favourites.first().value(QStringLiteral("id"));
-        report("ip-delete", afterAnswer(ipList, ipDb, [&] { QCoro::waitFor(ip->deleteFavourite(firstIp)); }));
+        report("ip-delete", afterAnswer(ipList, ip, [&] { QCoro::waitFor(ip->deleteFavourite(firstIp)); }));
 
         QAbstractScrollArea* notes = area("todoScroll");
-        const double notesDb = databaseWriteMs(Todolist::table, Todolist().toMap());
-        report("notes-add", afterAnswer(notes, notesDb, [&] {
+        // The notes list tells its model through a Controller of its own.
+        Controller* notesOwner = window.findChild<TodoListWindow*>()->findChild<Controller*>();
+        report("notes-add", afterAnswer(notes, notesOwner, [&] {
             window.findChild<QToolButton*>(QStringLiteral("todoAdd"))->click();
             // The save, then whatever the list does after its answer.
             drainDatabase();
@@ -229,16 +225,14 @@ int child(int rows, const QString& kind)
     } else {
         auto* terminal = Registry::find<TerminalController>(TerminalController::tag);
         QAbstractScrollArea* list = area("termListArea");
-        const Row login { { "name", "x" }, { "icon", "" }, { "ip", "" }, { "port", "" }, { "username", "" },
-            { "password", "" }, { "protocol", "" }, { "back1", "" } };
-        const double db = databaseWriteMs(QStringLiteral("termdata"), login);
-        report("term-add", afterAnswer(list, db, [&] { QCoro::waitFor(terminal->addLogin(Context())); }));
+        report(
+            "term-add", afterAnswer(list, terminal, [&] { QCoro::waitFor(terminal->addLogin(Context())); }));
         const Row first = terminal->termList.first();
-        report("term-edit", afterAnswer(list, db, [&] {
+        report("term-edit", afterAnswer(list, terminal, [&] {
             QCoro::waitFor(
                 terminal->editLogin(Context(), first, { "edited", "", "192.0.2.10", "22", "root", "", "" }));
         }));
-        report("term-delete", afterAnswer(list, db, [&] {
+        report("term-delete", afterAnswer(list, terminal, [&] {
             QCoro::waitFor(terminal->deleteLogin(first.value(QStringLiteral("id"))));
         }));
         report("scroll", slowestScrollStep(list));
