@@ -13,6 +13,7 @@
 // - scroll: the slowest of 60 steps of 30 px down each list, each step painted at once.
 //
 // Rounds interleave the two sizes; figures are medians. "--runs N" sets the rounds (7).
+#include "benchmain.h"
 #include "page/homepage/ipset.h"
 #include "page/homepage/qstart.h"
 #include "page/homepage/todolist.h"
@@ -48,18 +49,6 @@
 #include <vector>
 
 namespace {
-
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toLong();
-        }
-    }
-    return 0;
-}
 
 void fill(const QString& file, int rows)
 {

@@ -401,6 +401,7 @@ void confirmRowDelete(QWidget* context, const RowListModel* model, int row,
 SavedItemsPanel::SavedItemsPanel(const QString& prefix, const QString& title, QSize listSize, QWidget* parent)
     : QWidget(parent)
     , m_prefix(prefix)
+    , m_title(title)
     , m_listSize(listSize)
 {
     auto* layout = new QVBoxLayout(this);
@@ -440,6 +441,7 @@ void SavedItemsPanel::setRows(RowListModel* model)
         },
         m_card);
     m_view->setObjectName(m_prefix + QStringLiteral("ListArea"));
+    m_view->setAccessibleName(m_title);
     m_view->setFixedSize(m_listSize);
     m_view->setStart([this](int row) { startItem(row); });
     m_card->layout()->addWidget(m_view);

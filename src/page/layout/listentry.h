@@ -114,6 +114,7 @@ protected:
 
 private:
     QString m_prefix;
+    QString m_title;
     QSize m_listSize;
     QWidget* m_card = nullptr;
     SavedItemsView* m_view = nullptr;
