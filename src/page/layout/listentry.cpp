@@ -157,6 +157,8 @@ SavedItemsView::SavedItemsView(RowListModel* model, Look look, QList<Button> but
     , m_rows(model)
     , m_look(look)
     , m_buttons(std::move(buttons))
+    , m_titleHeight(QFontMetrics(themeFont(bodyTextSize)).height())
+    , m_subtitleHeight(QFontMetrics(themeFont(smallTextSize)).height())
 {
     setModel(model);
     setItemDelegate(new Delegate(this));
@@ -232,10 +234,8 @@ SavedItemsView::Pieces SavedItemsView::piecesOf(const QRect& rowRect) const
         return pieces;
     }
     // Two lines of their fonts' height, the room left over shared between them.
-    const int titleHeight = QFontMetrics(themeFont(bodyTextSize)).height();
-    const int subtitleHeight = QFontMetrics(themeFont(smallTextSize)).height();
-    const int extra = std::max(0, content.height() - titleHeight - subtitleHeight);
-    pieces.title = QRect(left, content.top(), width, titleHeight + extra / 2);
+    const int extra = std::max(0, content.height() - m_titleHeight - m_subtitleHeight);
+    pieces.title = QRect(left, content.top(), width, m_titleHeight + extra / 2);
     pieces.subtitle = QRect(left, pieces.title.bottom() + 1, width, content.bottom() - pieces.title.bottom());
     return pieces;
 }
@@ -323,12 +323,11 @@ void SavedItemsView::setHover(QPoint point)
     const QModelIndex before = indexAt(m_hover);
     m_hover = point;
     const QModelIndex now = indexAt(point);
+    // The row left and the row entered lose and take the marks of the mouse.
     if (before.isValid()) {
         viewport()->update(visualRect(before));
     }
-    if (now.isValid() && now != before) {
-        viewport()->update(visualRect(now));
-    } else if (now.isValid()) {
+    if (now.isValid()) {
         viewport()->update(visualRect(now));
     }
     const bool clickable = now.isValid() && ((m_start && m_look.clickStarts) || buttonAt(now, point) >= 0);

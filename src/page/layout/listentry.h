@@ -82,6 +82,8 @@ private:
     Look m_look;
     QList<Button> m_buttons;
     std::function<void(int row)> m_start;
+    int m_titleHeight;
+    int m_subtitleHeight;
     mutable QHash<QString, QPixmap> m_pictures; // path -> picture (null: it cannot be read)
     QPersistentModelIndex m_pressed;
     int m_pressedButton = -1;
