@@ -7,10 +7,12 @@ RowListModel::RowListModel(
     , m_listId(std::move(listId))
     , m_describe(std::move(describe))
 {
+    measureAll();
     // The owner replaces its list before it signals a full read: the reset has nothing to bracket.
     connect(owner, &Controller::updated, this, [this](const QStringList& ids) {
         if (ids.contains(m_listId)) {
             beginResetModel();
+            measureAll();
             endResetModel();
         }
     });
@@ -37,16 +39,34 @@ RowListModel::RowListModel(
             }
             switch (change) {
             case Controller::RowChange::Insert:
+                m_emptyTexts.insert(at, emptyTextsOf(m_rows->at(at)));
                 endInsertRows();
                 break;
             case Controller::RowChange::Remove:
+                m_emptyTexts.removeAt(at);
                 endRemoveRows();
                 break;
             case Controller::RowChange::Replace:
+                m_emptyTexts[at] = emptyTextsOf(m_rows->at(at));
                 Q_EMIT dataChanged(index(at), index(at));
                 break;
             }
         });
+}
+
+quint8 RowListModel::emptyTextsOf(const QVariantMap& row) const
+{
+    const Texts texts = m_describe(row);
+    return (texts.title.isEmpty() ? 1 : 0) | (texts.subtitle.isEmpty() ? 2 : 0);
+}
+
+void RowListModel::measureAll()
+{
+    m_emptyTexts.clear();
+    m_emptyTexts.reserve(rows().size());
+    for (const QVariantMap& row : rows()) {
+        m_emptyTexts.append(emptyTextsOf(row));
+    }
 }
 
 int RowListModel::rowCount(const QModelIndex& parent) const
@@ -75,6 +95,8 @@ QVariant RowListModel::data(const QModelIndex& index, int role) const
         return row.value(QStringLiteral("id"));
     case RowRole:
         return row;
+    case EmptyTextsRole:
+        return m_emptyTexts.value(index.row());
     default:
         return {};
     }

@@ -15,7 +15,9 @@
 class RowListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { SubtitleRole = Qt::UserRole + 1, ImageRole, IdRole, RowRole };
+    // EmptyTextsRole: 1 when the title is empty, plus 2 when the subtitle is; kept for every row, so that
+    // a view that sizes its rows by it need not make each row's texts.
+    enum Role { SubtitleRole = Qt::UserRole + 1, ImageRole, IdRole, RowRole, EmptyTextsRole };
 
     // What a row shows: the title, a smaller subtitle and the path of its picture ("" for none).
     struct Texts {
@@ -36,8 +38,11 @@ public:
 
 private:
     const QList<QVariantMap>& rows() const { return *m_rows; }
+    quint8 emptyTextsOf(const QVariantMap& row) const;
+    void measureAll();
 
     const QList<QVariantMap>* m_rows;
     QString m_listId;
     Describe m_describe;
+    QList<quint8> m_emptyTexts; // EmptyTextsRole of each row
 };

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,6 +21,9 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <array>
+#include <optional>
 
 namespace {
 
@@ -57,6 +61,50 @@ QPixmap readRoundAvatar(const QString& path, qreal ratio)
     return round;
 }
 
+// Where the two lines of a row stand (top and height, from the row's top) and how high the row is,
+// as the row of labels the lists were made of lays them out: an empty text takes no height, and the
+// room left is shared as that layout shares it. Measured once for each of the four cases.
+struct TwoLines {
+    int height;
+    int titleTop, titleHeight;
+    int subtitleTop, subtitleHeight;
+};
+const TwoLines& twoLines(bool titleEmpty, bool subtitleEmpty)
+{
+    static std::array<std::optional<TwoLines>, 4> measured;
+    std::optional<TwoLines>& slot = measured[(titleEmpty ? 2 : 0) + (subtitleEmpty ? 1 : 0)];
+    if (!slot) {
+        QWidget row;
+        auto* line = new QHBoxLayout(&row);
+        line->setContentsMargins(6, 4, 4, 4);
+        line->setSpacing(8);
+        auto* avatar = new QLabel(&row);
+        avatar->setFixedSize(avatarSize, avatarSize);
+        line->addWidget(avatar);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        auto* title = new ElidedLabel(titleEmpty ? QString() : QStringLiteral("x"), &row);
+        texts->addWidget(title);
+        auto* subtitle = new ElidedLabel(subtitleEmpty ? QString() : QStringLiteral("x"), &row);
+        subtitle->setFont(themeFont(smallTextSize));
+        texts->addWidget(subtitle);
+        line->addLayout(texts, 1);
+        for (const char* icon : { "edit", "delete" }) {
+            line->addWidget(iconButton({}, QString::fromLatin1(icon), buttonIconSize, Qt::black, {}, &row));
+        }
+        const int height = line->sizeHint().height();
+        line->setGeometry(QRect(0, 0, 300, height));
+        slot = TwoLines { height, title->y(), title->height(), subtitle->y(), subtitle->height() };
+    }
+    return *slot;
+}
+
+const TwoLines& linesOf(const QModelIndex& index)
+{
+    const int empty = index.data(RowListModel::EmptyTextsRole).toInt();
+    return twoLines(empty & 1, empty & 2);
+}
+
 bool hasImage(const QString& path)
 {
     return !path.isEmpty() && path != QLatin1String("null");
@@ -78,18 +126,18 @@ public:
         }
     }
 
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         const Look& look = m_view->m_look;
-        return { 0, look.rowHeight + look.rowSpacing };
+        return { 0, m_view->rowHeightOf(index) + look.rowSpacing };
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const ColorScheme& colors = themeColors();
         const Look& look = m_view->m_look;
-        const QRect row(option.rect.left(), option.rect.top(), option.rect.width(), look.rowHeight);
-        const Pieces pieces = m_view->piecesOf(row);
+        const QRect row = option.rect.adjusted(0, 0, 0, -look.rowSpacing);
+        const Pieces pieces = m_view->piecesOf(index, option.rect);
         const QPoint hover = m_view->m_hover;
         const bool hovered = row.contains(hover);
         painter->save();
@@ -157,13 +205,12 @@ SavedItemsView::SavedItemsView(RowListModel* model, Look look, QList<Button> but
     , m_rows(model)
     , m_look(look)
     , m_buttons(std::move(buttons))
-    , m_titleHeight(QFontMetrics(themeFont(bodyTextSize)).height())
-    , m_subtitleHeight(QFontMetrics(themeFont(smallTextSize)).height())
 {
     setModel(model);
     setItemDelegate(new Delegate(this));
-    // Every row has the same height: the view lays out 10,000 rows without asking each one.
-    setUniformItemSizes(true);
+    // Rows of one line have one height: the view lays out 10,000 of them without asking each one. Two
+    // lines shrink where a text is empty, as a row of labels does.
+    setUniformItemSizes(!m_look.subtitle);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -208,9 +255,18 @@ QPixmap SavedItemsView::avatarOf(int row) const
     return *it;
 }
 
-SavedItemsView::Pieces SavedItemsView::piecesOf(const QRect& rowRect) const
+int SavedItemsView::rowHeightOf(const QModelIndex& index) const
+{
+    if (!m_look.subtitle) {
+        return m_look.rowHeight;
+    }
+    return linesOf(index).height;
+}
+
+SavedItemsView::Pieces SavedItemsView::piecesOf(const QModelIndex& index, const QRect& cell) const
 {
     Pieces pieces;
+    const QRect rowRect(cell.left(), cell.top(), cell.width(), cell.height() - m_look.rowSpacing);
     const QRect content = rowRect.marginsRemoved(m_look.margins);
     int right = content.right() + 1;
     for (qsizetype i = 0; i < m_buttons.size(); ++i) {
@@ -233,18 +289,16 @@ SavedItemsView::Pieces SavedItemsView::piecesOf(const QRect& rowRect) const
         pieces.title = QRect(left, content.top(), width, content.height());
         return pieces;
     }
-    // Two lines of their fonts' height, the room left over shared between them.
-    const int extra = std::max(0, content.height() - m_titleHeight - m_subtitleHeight);
-    pieces.title = QRect(left, content.top(), width, m_titleHeight + extra / 2);
-    pieces.subtitle = QRect(left, pieces.title.bottom() + 1, width, content.bottom() - pieces.title.bottom());
+    const TwoLines& lines = linesOf(index);
+    pieces.title = QRect(left, rowRect.top() + lines.titleTop, width, lines.titleHeight);
+    pieces.subtitle = QRect(left, rowRect.top() + lines.subtitleTop, width, lines.subtitleHeight);
     return pieces;
 }
 
 QRect SavedItemsView::buttonRect(int row, int button) const
 {
-    const QRect rect = visualRect(m_rows->index(row));
-    const Pieces pieces = piecesOf(QRect(rect.left(), rect.top(), rect.width(), m_look.rowHeight));
-    return pieces.buttons.value(button);
+    const QModelIndex index = m_rows->index(row);
+    return piecesOf(index, visualRect(index)).buttons.value(button);
 }
 
 int SavedItemsView::buttonAt(const QModelIndex& index, QPoint point) const
@@ -269,8 +323,7 @@ QString SavedItemsView::toolTipAt(QPoint point) const
     if (const int button = buttonAt(index, point); button >= 0) {
         return m_buttons[button].toolTip;
     }
-    const QRect rect = visualRect(index);
-    const Pieces pieces = piecesOf(QRect(rect.left(), rect.top(), rect.width(), m_look.rowHeight));
+    const Pieces pieces = piecesOf(index, visualRect(index));
     if (pieces.title.contains(point)) {
         return index.data(Qt::DisplayRole).toString();
     }

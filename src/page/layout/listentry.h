@@ -34,7 +34,7 @@ public:
         bool avatar = true;
         bool subtitle = true;
         Qt::Alignment titleAlignment = Qt::AlignLeft;
-        int rowHeight = 47;
+        int rowHeight = 47; // of a row of one line; two lines take the height of their pieces
         int rowSpacing = 2; // below each row
         QMargins margins { 6, 4, 4, 4 };
         int spacing = 8; // between the pieces of a row
@@ -72,7 +72,9 @@ private:
         QRect subtitle;
         QList<QRect> buttons;
     };
-    Pieces piecesOf(const QRect& rowRect) const;
+    // The pieces of a row in its cell (the row and the spacing below it).
+    Pieces piecesOf(const QModelIndex& index, const QRect& cell) const;
+    int rowHeightOf(const QModelIndex& index) const;
     // The button under a point of the viewport, or -1.
     int buttonAt(const QModelIndex& index, QPoint point) const;
     void setHover(QPoint point);
@@ -82,8 +84,6 @@ private:
     Look m_look;
     QList<Button> m_buttons;
     std::function<void(int row)> m_start;
-    int m_titleHeight;
-    int m_subtitleHeight;
     mutable QHash<QString, QPixmap> m_pictures; // path -> picture (null: it cannot be read)
     QPersistentModelIndex m_pressed;
     int m_pressedButton = -1;
