@@ -206,15 +206,16 @@ SavedItemsView::SavedItemsView(RowListModel* model, Look look, QList<Button> but
     , m_look(look)
     , m_buttons(std::move(buttons))
 {
-    setModel(model);
-    setItemDelegate(new Delegate(this));
+    // Set before the model is: a change of the scroll mode lays out the rows it has.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalScrollBar()->setSingleStep(20);
     // Rows of one line have one height: the view lays out 10,000 of them without asking each one. Two
     // lines shrink where a text is empty, as a row of labels does.
     setUniformItemSizes(!m_look.subtitle);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    verticalScrollBar()->setSingleStep(20);
+    setItemDelegate(new Delegate(this));
+    setModel(model);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     // The card behind shows through, as behind the lines of a scroll area.
