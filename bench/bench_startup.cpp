@@ -10,6 +10,7 @@
 //
 // For instruction counts, run one child under callgrind with a third argument "--profile": it ends the
 // moment its first frame is painted.
+#include "benchmain.h"
 #include "programmain.h"
 
 #include <QApplication>
@@ -33,18 +34,6 @@
 #include <memory>
 
 namespace {
-
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toLong();
-        }
-    }
-    return 0;
-}
 
 // Reports once the watched window's first complete frame is painted, then ends the process after a
 // short settle. A frame is complete when every widget of the window that is visible with a non-empty

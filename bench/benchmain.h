@@ -2,10 +2,24 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
 #include <type_traits>
+
+// This process's resident memory, in KiB.
+inline long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').first().toLong();
+        }
+    }
+    return 0;
+}
 
 // Runs the registered benchmarks inside an application object: a QCoreApplication for those that need
 // an event loop, a QApplication (offscreen unless a platform is chosen) for those that need widgets.

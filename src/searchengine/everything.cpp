@@ -595,9 +595,16 @@ QString Everything::getResultHighlightedFullPathAndFileName(uint32_t index)
 
 QString Everything::getResultFullPathName(uint32_t index)
 {
-    // Zeroed, so that a library that writes nothing leaves the empty text.
-    std::vector<char16_t> buffer(fullPathBufferUnits, 0);
-    bound<FullPathFn>(GetResultFullPathNameW)(index, buffer.data(), fullPathBufferSize);
+    // Asked without a buffer, the library tells the length of the path (without its terminating
+    // zero), so a path longer than the usual buffer is read whole. The usual buffer stays the least, and
+    // no buffer is longer than the longest path Windows has.
+    const auto call = bound<FullPathFn>(GetResultFullPathNameW);
+    const uint32_t needed = std::min(call(index, nullptr, 0), longestFullPath - 1);
+    const uint32_t size = std::max(needed + 1, fullPathBufferSize);
+    // Zeroed and one unit longer than the library is told, so that a library that writes nothing
+    // leaves the empty text and one that fills it to the end still ends in a zero.
+    std::vector<char16_t> buffer(size + 1, 0);
+    call(index, buffer.data(), size);
     buffer.back() = 0;
     return fromEngineText(buffer.data());
 }

@@ -310,9 +310,10 @@ public:
     static std::u16string toEngineText(const QString& text);
     static QString fromEngineText(const char16_t* text);
 
-    // Units of the full-path buffer, and the size the engine is told.
-    static constexpr uint32_t fullPathBufferUnits = 261;
+    // The size the engine is told for a path that fits (the buffer has one unit more); a longer
+    // one gets a buffer of its length, up to the longest path Windows has.
     static constexpr uint32_t fullPathBufferSize = 260;
+    static constexpr uint32_t longestFullPath = 32767; // units, with the terminating zero
 
 private:
     QString textResult(Function function, uint32_t index);

@@ -5,6 +5,7 @@
 #include "tools/desktop/logcategories.h"
 #include "tools/typename.h"
 
+#include <algorithm>
 #include <cmath>
 
 SearchController::SearchController(QString libraryPath, QObject* parent)
@@ -48,7 +49,9 @@ void SearchController::fill(const QString& text)
     query.search = text;
     query.max = roundedCount(maxCount);
     query.offset = 0;
-    query.sort = EverythingSort::nameAscending;
+    query.sort = sortColumn == SortColumn::Name && sortOrder == Qt::DescendingOrder
+        ? EverythingSort::nameDescending
+        : EverythingSort::nameAscending;
     query.requestFlags = searchPageRequestFlags();
     const Results results = client->runQuery(query);
     if (results.items.isEmpty() && client->lastError() == uint32_t(EverythingErrorCode::errorIpc)) {
@@ -72,6 +75,7 @@ void SearchController::fill(const QString& text)
 
 QCoro::Task<void> SearchController::searchrun(QString text)
 {
+    m_lastSearch = text;
     resultRows.clear();
     engineProblem.clear();
     try {
@@ -82,7 +86,51 @@ QCoro::Task<void> SearchController::searchrun(QString text)
         // that a half-read answer is never shown as the whole one.
         resultRows.clear();
     }
+    sortRows();
     // Also after a failure, so that the table no longer shows the rows of an earlier search.
+    Q_EMIT resultsChanged();
     upDataSearchPage();
     co_return;
+}
+
+void SearchController::sortRows()
+{
+    if (sortColumn == SortColumn::Name) {
+        return;
+    }
+    // Sizes are numbers; the dates' texts have one fixed form, which sorts as they do.
+    const auto key = [this](const QVariantMap& row) -> QVariant {
+        switch (sortColumn) {
+        case SortColumn::Size:
+            return row.value(QStringLiteral("size")).toString().toDouble();
+        case SortColumn::Modified:
+            return row.value(QStringLiteral("edittime")).toString();
+        default:
+            return row.value(QStringLiteral("creattime")).toString();
+        }
+    };
+    const bool descending = sortOrder == Qt::DescendingOrder;
+    std::stable_sort(resultRows.begin(), resultRows.end(), [&](const QVariantMap& a, const QVariantMap& b) {
+        const QVariant left = key(descending ? b : a), right = key(descending ? a : b);
+        return QVariant::compare(left, right) == QPartialOrdering::Less;
+    });
+}
+
+QCoro::Task<void> SearchController::sortBy(SortColumn column, Qt::SortOrder order)
+{
+    const bool byEngine = column == SortColumn::Name;
+    sortColumn = column;
+    sortOrder = order;
+    if (byEngine && m_lastSearch) {
+        co_await searchrun(*m_lastSearch);
+        co_return;
+    }
+    if (byEngine) {
+        // Nothing searched yet: the next search asks in this order.
+        co_return;
+    }
+    sortRows();
+    Q_EMIT scrollToTop();
+    Q_EMIT resultsChanged();
+    upDataSearchPage();
 }

@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 #include <cstdint>
+#include <optional>
 
 // State of the file search page: whether the result count is limited, the count asked for and the rows
 // of the last search. Belongs to the page: registered when it opens, removed when it closes.
@@ -21,12 +22,18 @@ public:
     // libraryPath: the engine's SDK library, Everything64.dll in the working directory.
     explicit SearchController(QString libraryPath, QObject* parent = nullptr);
 
+    // The columns a click on the table's titles sorts by.
+    enum class SortColumn { Name, Size, Modified, Created };
+
     bool limitEnabled = false;
     double maxCount = 100;
-    // "fullpathname", "filename", "path", "size", "creattime", "edittime" (texts) and "isfile" (bool).
+    // "fullpathname", "filename", "path", "size", "creattime", "edittime" (texts) and "isfile" (bool),
+    // in the engine's order, or by size or a date when that column was chosen.
     QList<QVariantMap> resultRows;
     // Set when the last search found no engine to answer it: why, in a sentence the page shows.
     QString engineProblem;
+    SortColumn sortColumn = SortColumn::Name;
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
 
     const QString& libraryPath() const { return m_libraryPath; }
 
@@ -40,6 +47,10 @@ public:
     // leaves them empty, with no message.
     QCoro::Task<void> searchrun(QString text);
 
+    // Sorts the results: by name through the engine (the last search runs again with that order), by
+    // size or a date over the rows at hand. The order holds for later searches.
+    QCoro::Task<void> sortBy(SortColumn column, Qt::SortOrder order);
+
     // maxCount to the nearest whole number, halves away from zero.
     static uint32_t roundedCount(double count);
     // Bytes as megabytes with two decimals.
@@ -48,9 +59,13 @@ public:
 Q_SIGNALS:
     // The rows were replaced: the list goes back to its top.
     void scrollToTop();
+    // resultRows changed (a search ended, or they were sorted).
+    void resultsChanged();
 
 private:
     void fill(const QString& text);
+    void sortRows();
 
     QString m_libraryPath;
+    std::optional<QString> m_lastSearch;
 };

@@ -2,8 +2,11 @@
 #include "page/homepage/noteeditor.h"
 #include "page/homepage/todoedit.h"
 #include "page/homepage/todolist.h"
+#include "savedlist.h"
 #include "tools/notes/deltaconvert.h"
 #include "tools/notes/noterecovery.h"
+#include "tools/paths.h"
+#include "tools/rowlistmodel.h"
 #include "tools/todolist.h"
 #include "toplayer.h"
 
@@ -34,8 +37,9 @@ protected:
     static QStringList titles(TodoListWindow* list)
     {
         QStringList shown;
-        for (QLabel* label : list->findChildren<QLabel*>(QStringLiteral("todoLineTitle"))) {
-            shown << label->text();
+        const SavedList lines { list->view() };
+        for (int row = 0; row < lines.size(); ++row) {
+            shown << lines.title(row);
         }
         return shown;
     }
@@ -46,25 +50,28 @@ protected:
         return add && add->isVisible() && titles(list).size() == lines;
     }
 
-    static QWidget* line(TodoListWindow* list, int index)
-    {
-        return list->findChildren<QWidget*>(QStringLiteral("todoLine")).value(index);
-    }
-
     static void clickDelete(TodoListWindow* list, int index)
     {
-        QTest::mouseClick(
-            line(list, index)->findChild<QToolButton*>(QStringLiteral("todoDelete")), Qt::LeftButton);
+        SavedList { list->view() }.clickButton(index, 0);
     }
 
-    // Opens line `index` and waits for its edit page: the one on the top layer, never a page closed
-    // before that still waits for its deletion.
+    // Opens line `index` and waits for its edit page: the one on the top layer, or just below it when
+    // the page asks a question over itself at once (a recovery copy); never a page closed before that
+    // still waits for its deletion.
     TodoEditPage* open(TodoListWindow* list, int index)
     {
-        QTest::mouseClick(line(list, index), Qt::LeftButton, {}, QPoint(20, 10));
+        const int before = Router::instance().depth();
+        SavedList { list->view() }.click(index);
         TodoEditPage* page = nullptr;
         EXPECT_TRUE(waitUntil([&]() {
-            page = onTopLayer<TodoEditPage>(QStringLiteral("todoEditPage"));
+            if (Router::instance().depth() <= before) {
+                return false;
+            }
+            for (TodoEditPage* found : host->findChildren<TodoEditPage*>(QStringLiteral("todoEditPage"))) {
+                if (found->isVisible()) {
+                    page = found;
+                }
+            }
             return page != nullptr;
         }));
         return page;
@@ -114,6 +121,9 @@ TEST_F(NotesList, AddingStoresNewNotesAndListsThemLast)
         ASSERT_TRUE(waitUntil([&]() { return listShown(list, n); }));
     }
     EXPECT_EQ(titles(list), QStringList(3, QStringLiteral("新建项目")));
+    // The list holds no body: that is read when a note opens.
+    const QVariantMap listed = list->view()->model()->index(2, 0).data(RowListModel::RowRole).toMap();
+    EXPECT_EQ(listed.keys(), (QStringList { QStringLiteral("id"), QStringLiteral("title") }));
     const QList<Row> rows = notes();
     ASSERT_EQ(rows.size(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -354,6 +364,35 @@ TEST_F(NotesList, LeavingAfterAFailedSaveKeepsTheTextForTheNextOpen)
     EXPECT_FALSE(QFile::exists(noteRecoveryFile(1)));
     EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("todoTitle"))->text(), QStringLiteral("草稿"));
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// 10,000 notes: the list holds their titles only, and the note opened reads its own body.
+TEST_F(NotesList, TenThousandNotesAreListedByTitleAndABodyIsReadWhenItsNoteOpens)
+{
+    runTask(closeDatabase());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(programPaths().databaseFile.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                  "BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                  "INSERT INTO todolist (title, data) SELECT 'note ' || i, '[{\"insert\":\"body ' || i || "
+                  "'\\n\"}]' FROM n; COMMIT;",
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    TodoListWindow* list = showList();
+    ASSERT_TRUE(waitUntil([&]() { return listShown(list, 10000); }));
+    const QAbstractItemModel* model = list->view()->model();
+    EXPECT_EQ(model->index(9999, 0).data().toString(), QStringLiteral("note 10000"));
+    EXPECT_FALSE(model->index(9999, 0).data(RowListModel::RowRole).toMap().contains(QStringLiteral("data")));
+
+    list->view()->scrollToBottom();
+    TodoEditPage* page = open(list, 9999);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->findChild<NoteEditor*>(QStringLiteral("todoEditor"))->toPlainText(),
+        QStringLiteral("body 10000"));
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("todoSave")), Qt::LeftButton);
+    ASSERT_TRUE(pageClosed());
+    EXPECT_EQ(titles(list).size(), 10000);
 }
 
 TEST_F(NotesList, FailedReadShowsTheError)

@@ -23,9 +23,11 @@ public:
         reinterpret_cast<void (*)(uint32_t, uint32_t, int)>(m_library.resolve("Fake_Reset"))(
             results, grantedFlags, failSizeWith);
     }
-    void setLongPath(uint32_t units)
+    // A path of this many units; a length query answers claimedLength (0: the path's length).
+    void setLongPath(uint32_t units, uint32_t claimedLength = 0)
     {
-        reinterpret_cast<void (*)(uint32_t)>(m_library.resolve("Fake_SetLongPath"))(units);
+        reinterpret_cast<void (*)(uint32_t, uint32_t)>(m_library.resolve("Fake_SetLongPath"))(
+            units, claimedLength);
     }
     QStringList log()
     {
@@ -212,13 +214,28 @@ TEST(EverythingClient, ItemsHoldTheGrantedFieldsOnly)
                                      .arg(date)));
 }
 
-TEST(EverythingClient, AFullPathIsCutAtTheBuffersEnd)
+// The length is asked first: a path longer than 260 units is read whole; a library that claims a
+// shorter length than it has, or an absurd one, never gets a buffer overrun or a huge allocation.
+TEST(EverythingClient, AFullPathIsReadAtTheLengthTheLibraryTells)
 {
     FakeLibrary fake;
-    fake.reset(1, 0x0004);
-    fake.setLongPath(300);
-    auto client = Everything::fromLibraryPath(QStringLiteral(VARNEK_FAKE_EVERYTHING));
-    EXPECT_EQ(client->getResultFullPathName(0), QString(260, QLatin1Char('x')));
+    const struct {
+        uint32_t units;
+        uint32_t claimed;
+        qsizetype read;
+    } cases[] = {
+        { 300, 0, 300 }, // told its own length
+        { 40000, 0, 32767 }, // beyond the longest Windows path: cut there
+        { 300, 10, 260 }, // a short claim still gets the usual buffer
+        { 300, 0xFFFFFFFF, 300 },
+    };
+    for (const auto& c : cases) {
+        fake.reset(1, 0x0004);
+        fake.setLongPath(c.units, c.claimed);
+        auto client = Everything::fromLibraryPath(QStringLiteral(VARNEK_FAKE_EVERYTHING));
+        EXPECT_EQ(client->getResultFullPathName(0), QString(c.read, QLatin1Char('x')))
+            << c.units << " " << c.claimed;
+    }
 }
 
 TEST(EverythingClient, FailedSizeAndDateReadsRaiseKnownErrors)

@@ -234,12 +234,16 @@ TEST_F(TerminalTest, AddedLoginIsEmptyAndDeletingTheLastLeavesAnEmptyList)
     controller->startFavourite(Context(), withTarget);
     EXPECT_EQ(errors, QStringList({ "目标地址不能为空.", "没有找到登录协议" }));
 
+    // The list loses that one row; it is not read again.
     QSignalSpy updates(controller, &Controller::updated);
+    QSignalSpy rows(controller, &Controller::rowChanged);
     runTask(controller->deleteLogin(row["id"]));
     EXPECT_TRUE(controller->termList.isEmpty());
     EXPECT_TRUE(storedRows().isEmpty());
-    ASSERT_EQ(updates.size(), 1);
-    EXPECT_EQ(updates[0][0].toStringList(), QStringList { "termcoleection" });
+    EXPECT_TRUE(updates.isEmpty());
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toString(), "termcoleection");
+    EXPECT_EQ(rows[0][1].value<Controller::RowChange>(), Controller::RowChange::Remove);
 }
 
 TEST_F(StartTest, PasswordThatDoesNotDecryptStartsNothingAndSaysSo)

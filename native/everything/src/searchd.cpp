@@ -713,6 +713,11 @@ int quitEngine()
         std::fprintf(stderr, "varnek-searchd: the socket %s is not answered by this user\n", path.c_str());
         return 1;
     }
+    // The engine asked is the one to wait for: a search of a running program may start a new one as
+    // soon as this one has gone, at the same socket.
+    struct ucred engine { };
+    socklen_t credSize = sizeof engine;
+    const bool knownPid = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &engine, &credSize) == 0 && engine.pid > 0;
     setSocketTimeouts(fd, 30000);
     const std::string request = bareRequest(Op::quit);
     const bool sent = writeFully(fd, request.data(), request.size());
@@ -721,11 +726,17 @@ int quitEngine()
     while (sent && recv(fd, &byte, 1, 0) > 0) { }
     close(fd);
     for (int i = 0; sent && i < 300; ++i) {
-        int probe = connectSocket(path);
-        if (probe < 0) {
-            return 0;
+        if (knownPid) {
+            if (kill(engine.pid, 0) != 0 && errno == ESRCH) {
+                return 0;
+            }
+        } else {
+            int probe = connectSocket(path);
+            if (probe < 0) {
+                return 0;
+            }
+            close(probe);
         }
-        close(probe);
         usleep(100 * 1000);
     }
     std::fprintf(stderr, "varnek-searchd: the engine did not end\n");

@@ -11,6 +11,7 @@
 #include "theme/themedata.h"
 #include "tools/controllers/ipdatacontroller.h"
 #include "tools/registry.h"
+#include "tools/rowlistmodel.h"
 #include "tools/tasks.h"
 
 #include <QGridLayout>
@@ -270,15 +271,57 @@ IpColeection::IpColeection(QWidget* parent)
     heading->addWidget(importButton);
     layout->addLayout(heading);
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("favouriteList"));
-    scroll->setFixedSize(250, 210);
-    m_list = scrollingList(scroll);
-    layout->addWidget(scroll);
+    // A row shows the name, or the address when the name is empty.
+    m_model = new RowListModel(
+        m_controller, &m_controller->favourites, IpDataController::listId,
+        [](const Row& row) {
+            const QString name = row.value(QStringLiteral("name")).toString();
+            return RowListModel::Texts {
+                name.isEmpty() ? row.value(QStringLiteral("ipaddress")).toString() : name, {}, {}
+            };
+        },
+        this);
+    SavedItemsView::Look look;
+    look.avatar = false;
+    look.subtitle = false;
+    look.titleAlignment = Qt::AlignHCenter;
+    look.rowHeight = 30;
+    look.rowSpacing = 0;
+    look.margins = QMargins(4, 0, 0, 0);
+    look.spacing = 0;
+    look.clickStarts = false;
+    const QColor color = themeColors().primary;
+    m_view = new SavedItemsView(m_model, look,
+        {
+            { QStringLiteral("keyboard_double_arrow_left"), QStringLiteral("读取配置"), color,
+                [this](int row) { load(row); } },
+            { QStringLiteral("delete"), QStringLiteral("删除"), color,
+                [this](int row) {
+                    confirmRowDelete(this, m_model, row, [](QVariant id, DialogLayer* dialog) {
+                        startDetached(
+                            dismissAfter(
+                                Registry::find<IpDataController>(IpDataController::tag)->deleteFavourite(id),
+                                QPointer<DialogLayer>(dialog)),
+                            "favourite delete");
+                    });
+                },
+                Qt::Key_Delete },
+        },
+        this);
+    m_view->setObjectName(QStringLiteral("favouriteList"));
+    m_view->setFixedSize(250, 210);
+    m_view->setAccessibleName(QStringLiteral("配置收藏夹"));
+    // Enter loads the favourite; a click on the row itself does nothing.
+    m_view->setStart([this](int row) { load(row); });
+    layout->addWidget(m_view);
     layout->addStretch();
+}
 
-    bindUpdates(this, m_controller, { QStringLiteral("ipcoleection") }, [this]() { refresh(); });
-    refresh();
+void IpColeection::load(int row)
+{
+    if (row >= 0 && row < m_controller->favourites.size()) {
+        m_controller->loadFavourite(m_controller->favourites[row]);
+    }
 }
 
 void IpColeection::showEvent(QShowEvent* event)
@@ -288,56 +331,6 @@ void IpColeection::showEvent(QShowEvent* event)
         startDetached(m_controller->initIpColeection(), "favourites read");
     }
     QWidget::showEvent(event);
-}
-
-void IpColeection::refresh()
-{
-    if (m_rows) {
-        m_rows->hide();
-        m_rows->deleteLater();
-    }
-    m_rows = new QWidget;
-    auto* rows = new QVBoxLayout(m_rows);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    for (const Row& favourite : std::as_const(m_controller->favourites)) {
-        auto* row = new QWidget;
-        row->setObjectName(QStringLiteral("favouriteRow"));
-        row->setFixedHeight(30);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(4, 0, 0, 0);
-        line->setSpacing(0);
-        const QString name = favourite.value(QStringLiteral("name")).toString();
-        const QString shown = name.isEmpty() ? favourite.value(QStringLiteral("ipaddress")).toString() : name;
-        auto* text = new ElidedLabel(shown);
-        text->setObjectName(QStringLiteral("favouriteText"));
-        text->setAlignment(Qt::AlignCenter);
-        selectableOnDemand(text, Qt::TextSelectableByMouse);
-        line->addWidget(text, 1);
-
-        auto* load
-            = iconButton(QStringLiteral("loadFavouriteButton"), QStringLiteral("keyboard_double_arrow_left"),
-                20, themeColors().primary, QStringLiteral("读取配置"));
-        connect(load, &QToolButton::clicked, this,
-            [this, favourite]() { m_controller->loadFavourite(favourite); });
-        line->addWidget(load);
-
-        auto* remove = iconButton(QStringLiteral("deleteFavouriteButton"), QStringLiteral("delete"), 20,
-            themeColors().primary, QStringLiteral("删除"));
-        const QVariant id = favourite.value(QStringLiteral("id"));
-        connect(remove, &QToolButton::clicked, this, [this, id]() {
-            confirmDeleteDialog(this, [id](DialogLayer* dialog) {
-                // The controller reads the list again once the favourite is gone.
-                startDetached(
-                    dismissAfter(Registry::find<IpDataController>(IpDataController::tag)->deleteFavourite(id),
-                        QPointer<DialogLayer>(dialog)),
-                    "favourite delete");
-            });
-        });
-        line->addWidget(remove);
-        rows->addWidget(row);
-    }
-    m_list->insertWidget(0, m_rows);
 }
 
 IpSetWindow::IpSetWindow(QWidget* parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "page/layout/listentry.h"
+
 #include "tools/controllers/ipdatacontroller.h"
 
 #include <QWidget>
@@ -52,21 +54,24 @@ private:
     Field m_dns2;
 };
 
-// "配置收藏夹": the saved settings, each one loaded into the form or deleted. Rebuilt on "ipcoleection".
+// "配置收藏夹": the saved settings, each one loaded into the form ("读取配置", or Enter) or deleted. The
+// list follows the controller's favourites.
 class IpColeection : public QWidget {
     Q_OBJECT
 public:
     explicit IpColeection(QWidget* parent = nullptr);
 
+    SavedItemsView* view() const { return m_view; }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void refresh();
+    void load(int row);
 
     IpDataController* m_controller;
-    QWidget* m_rows = nullptr;
-    QVBoxLayout* m_list = nullptr;
+    RowListModel* m_model;
+    SavedItemsView* m_view;
     bool m_shown = false;
 };
 

@@ -1,12 +1,13 @@
 #include "page/homepage/qstart.h"
 
-#include "page/layout/binding.h"
+#include "page/layout/dialogs.h"
 #include "page/layout/editdialog.h"
 #include "page/terminalpage/inputfilter.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
 #include "tools/controllers/qstart.h"
 #include "tools/registry.h"
+#include "tools/rowlistmodel.h"
 #include "tools/tasks.h"
 
 #include <QHBoxLayout>
@@ -30,8 +31,13 @@ QstartWindow::QstartWindow(QWidget* parent)
     , m_controller(Registry::put<Qstart>(Qstart::tag))
 {
     setObjectName(QStringLiteral("qstartWindow"));
-    bindUpdates(this, m_controller, { QStringLiteral("qslist") }, [this]() { refresh(); });
-    refresh();
+    setRows(new RowListModel(
+        m_controller, &m_controller->entries, Qstart::listId,
+        [](const Row& row) {
+            return RowListModel::Texts { textOf(row, QStringLiteral("name")),
+                textOf(row, QStringLiteral("path")), textOf(row, QStringLiteral("icon")) };
+        },
+        this));
 }
 
 void QstartWindow::addItem()
@@ -44,23 +50,22 @@ void QstartWindow::readItems()
     startDetached(m_controller->initDataList(), "quick-launch read");
 }
 
-void QstartWindow::refresh()
+void QstartWindow::startItem(int row)
 {
-    QList<Line> lines;
-    const QList<Row>& list = m_controller->entries;
-    for (int at = 0; at < list.size(); ++at) {
-        const Row row = list[at];
-        const QVariant id = row.value(QStringLiteral("id"));
-        lines.append({ textOf(row, QStringLiteral("icon")), textOf(row, QStringLiteral("name")),
-            textOf(row, QStringLiteral("path")), [this, row]() { m_controller->start(Context(this), row); },
-            [this, at]() { qStartEditWindow(this, at); },
-            [id](DialogLayer* dialog) {
-                startDetached(dismissAfter(Registry::find<Qstart>(Qstart::tag)->deleteEntry(id),
-                                  QPointer<DialogLayer>(dialog)),
-                    "quick-launch delete");
-            } });
+    if (row >= 0 && row < m_controller->entries.size()) {
+        m_controller->start(Context(this), m_controller->entries[row]);
     }
-    setLines(lines);
+}
+
+void QstartWindow::editItem(int row)
+{
+    qStartEditWindow(this, row);
+}
+
+void QstartWindow::removeItem(QVariant id, DialogLayer* dialog)
+{
+    startDetached(dismissAfter(m_controller->deleteEntry(std::move(id)), QPointer<DialogLayer>(dialog)),
+        "quick-launch delete");
 }
 
 void qStartEditWindow(QWidget*, int index)

@@ -5,7 +5,8 @@
 class Qstart;
 
 // "快速启动": the quick-launch entries, each started by a click, edited in "编辑启动器" or deleted; the
-// add button beside the title makes a new empty one. Read when first shown, rebuilt on "qslist".
+// add button beside the title makes a new empty one. Read when first shown; the list follows the
+// controller's entries.
 class QstartWindow : public SavedItemsPanel {
     Q_OBJECT
 public:
@@ -14,10 +15,11 @@ public:
 protected:
     void addItem() override;
     void readItems() override;
+    void startItem(int row) override;
+    void editItem(int row) override;
+    void removeItem(QVariant id, DialogLayer* dialog) override;
 
 private:
-    void refresh();
-
     Qstart* m_controller;
 };
 

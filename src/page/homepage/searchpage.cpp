@@ -5,6 +5,7 @@
 #include "page/layout/router.h"
 #include "searchengine/fileicon.h"
 #include "searchengine/searchcontroller.h"
+#include "searchengine/searchresultmodel.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
 #include "tools/controllers/commandgate.h"
@@ -15,19 +16,24 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyledItemDelegate>
 #include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,35 +42,23 @@
 
 namespace {
 
-constexpr int iconSize = 24;
+constexpr int rowIconSize = 24;
 constexpr int listHeight = 600;
 constexpr int topBarHeight = 80;
 constexpr int sliderStops = 10;
 constexpr double sliderFirst = 1;
 constexpr double sliderStep = 49.9;
 
-// The cells of a line: the key of the row shown there, its left edge and its width.
-struct Cell {
-    const char* key;
-    int left;
-    int width;
-};
-constexpr int textLeft = iconSize + 10;
-constexpr Cell cells[] = {
-    { "filename", textLeft, 200 },
-    { "path", textLeft + 200 + 10, 710 },
-    { "size", textLeft + 200 + 10 + 710 + 5, 70 },
-    { "edittime", textLeft + 200 + 10 + 710 + 5 + 70 + 10, 100 },
-    { "creattime", textLeft + 200 + 10 + 710 + 5 + 70 + 10 + 100 + 10, 100 },
-};
+constexpr int textLeft = rowIconSize + 10;
 
-QPixmap rowIcon(const QString& name)
+QPixmap rowIcon(const QString& name, int size = rowIconSize)
 {
-    static QHash<QString, QPixmap> drawn;
-    auto it = drawn.constFind(name);
+    static QHash<std::pair<QString, int>, QPixmap> drawn;
+    const std::pair<QString, int> key { name, size };
+    auto it = drawn.constFind(key);
     if (it == drawn.constEnd()) {
         const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-        it = drawn.insert(name, materialPixmap(name, iconSize, themeColors().primary, ratio));
+        it = drawn.insert(key, materialPixmap(name, size, themeColors().primary, ratio));
     }
     return *it;
 }
@@ -86,6 +80,41 @@ QLabel* fixedLabel(const QString& text, QWidget* parent, int width = -1, int fon
 
 } // namespace
 
+namespace {
+
+// The controller's sort key of a table column, or none for the icon and the folder.
+std::optional<SearchController::SortColumn> sortColumnOf(int column)
+{
+    switch (column) {
+    case SearchResultModel::NameColumn:
+        return SearchController::SortColumn::Name;
+    case SearchResultModel::SizeColumn:
+        return SearchController::SortColumn::Size;
+    case SearchResultModel::ModifiedColumn:
+        return SearchController::SortColumn::Modified;
+    case SearchResultModel::CreatedColumn:
+        return SearchController::SortColumn::Created;
+    default:
+        return std::nullopt;
+    }
+}
+
+int sortedColumn(SearchController::SortColumn column)
+{
+    switch (column) {
+    case SearchController::SortColumn::Size:
+        return SearchResultModel::SizeColumn;
+    case SearchController::SortColumn::Modified:
+        return SearchResultModel::ModifiedColumn;
+    case SearchController::SortColumn::Created:
+        return SearchResultModel::CreatedColumn;
+    default:
+        return SearchResultModel::NameColumn;
+    }
+}
+
+} // namespace
+
 double searchSliderValue(int stop)
 {
     return sliderFirst + sliderStep * stop;
@@ -101,100 +130,253 @@ QPixmap iconFind(const QString& fullPath)
     return rowIcon(fileIconName(fullPath));
 }
 
-SearchResultList::SearchResultList(std::shared_ptr<Clock> clock, QWidget* parent)
-    : QAbstractScrollArea(parent)
+namespace {
+
+// The width of each column's text: the rest of the column is the gap before the next.
+constexpr int textWidths[] = { rowIconSize, 200, 710, 70, 100, 100 };
+constexpr int columnWidths[]
+    = { textLeft, 210, 715, 80, 110, SearchResultList::contentWidth - textLeft - 210 - 715 - 80 - 110 };
+// The titles' widths, laid out from the start of the line with a "|" between two.
+constexpr int titleWidths[] = { 0, 240, 715, 80, 100, 110 };
+
+} // namespace
+
+class SearchResultList::Delegate : public QStyledItemDelegate {
+public:
+    explicit Delegate(SearchResultList* list)
+        : QStyledItemDelegate(list)
+        , m_list(list)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        return { columnWidths[index.column()], rowHeight };
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const ColorScheme& colors = themeColors();
+        const QRect cell = option.rect;
+        const int column = index.column();
+        painter->save();
+        if (index.row() == m_list->m_pressedRow) {
+            painter->fillRect(cell, colors.surfaceVariant);
+        }
+        const QVariantMap row = index.data(SearchResultModel::RowRole).toMap();
+        if (column == SearchResultModel::IconColumn) {
+            const bool isFile = row.value(QStringLiteral("isfile")).toBool();
+            const QString icon = isFile ? fileIconName(row.value(QStringLiteral("fullpathname")).toString())
+                                        : folderIconName();
+            painter->drawPixmap(cell.left(), cell.top() + (rowHeight - rowIconSize) / 2, rowIcon(icon));
+        } else {
+            // Two lines at most, broken at a blank where there is one (a path has none).
+            painter->setPen(colors.onSurface);
+            painter->setFont(option.font);
+            const int lineHeight = painter->fontMetrics().lineSpacing();
+            const QRectF box(cell.left(), cell.top() + (rowHeight - 2 * lineHeight) / 2, textWidths[column],
+                2 * lineHeight);
+            QTextOption textOption(Qt::AlignLeft | Qt::AlignVCenter);
+            textOption.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            painter->setClipRect(box);
+            painter->drawText(box, index.data(Qt::DisplayRole).toString(), textOption);
+            painter->setClipping(false);
+        }
+        painter->fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), colors.outlineVariant);
+        // Where the keyboard is, when it is in the table: a line above and below the current row.
+        if (m_list->hasFocus() && index.row() == m_list->currentIndex().row()) {
+            painter->fillRect(QRect(cell.left(), cell.top(), cell.width(), 1), colors.primary);
+            painter->fillRect(QRect(cell.left(), cell.bottom() - 1, cell.width(), 2), colors.primary);
+        }
+        painter->restore();
+    }
+
+private:
+    SearchResultList* m_list;
+};
+
+// The titles as the page has always shown them: centred in their widths from the start of the line,
+// "|" between two, over a thin divider. The sections under them are the columns, for a click to sort.
+class SearchResultList::Header : public QHeaderView {
+public:
+    explicit Header(QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {
+        setObjectName(QStringLiteral("searchHeader"));
+        setSectionsClickable(true);
+        setHighlightSections(false);
+        setSectionResizeMode(QHeaderView::Fixed);
+        setMinimumSectionSize(0);
+        setStretchLastSection(false);
+    }
+
+    // As the line of titles always was: a line of text with a margin of 4 above and below, over the
+    // divider.
+    QSize sizeHint() const override { return { contentWidth, textHeight() + 8 + 1 }; }
+
+    QRect titleRect(int column) const
+    {
+        const int separator = fontMetrics().horizontalAdvance(QStringLiteral("|"));
+        int x = -offset();
+        for (int c = SearchResultModel::NameColumn; c < SearchResultModel::ColumnCount; ++c) {
+            if (c > SearchResultModel::NameColumn) {
+                x += separator;
+            }
+            if (c == column) {
+                return QRect(x, 4, titleWidths[c], textHeight());
+            }
+            x += titleWidths[c];
+        }
+        return {};
+    }
+
+    void showSort(int column, Qt::SortOrder order)
+    {
+        m_sortColumn = column;
+        m_sortOrder = order;
+        viewport()->update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(viewport());
+        const ColorScheme& colors = themeColors();
+        painter.setPen(colors.onSurface);
+        const int separator = fontMetrics().horizontalAdvance(QStringLiteral("|"));
+        for (int c = SearchResultModel::NameColumn; c < SearchResultModel::ColumnCount; ++c) {
+            const QRect title = titleRect(c);
+            if (c > SearchResultModel::NameColumn) {
+                painter.drawText(QRect(title.left() - separator, title.top(), separator, title.height()),
+                    Qt::AlignCenter, QStringLiteral("|"));
+            }
+            const QString text = model() ? model()->headerData(c, Qt::Horizontal).toString() : QString();
+            painter.drawText(title, Qt::AlignCenter, text);
+            // The order chosen, beside its title; the engine's name order needs no mark.
+            const bool marked = c == m_sortColumn
+                && !(c == SearchResultModel::NameColumn && m_sortOrder == Qt::AscendingOrder);
+            if (marked) {
+                const QString arrow = m_sortOrder == Qt::AscendingOrder ? QStringLiteral("arrow_upward")
+                                                                        : QStringLiteral("arrow_downward");
+                const int textRight = title.center().x() + fontMetrics().horizontalAdvance(text) / 2;
+                painter.drawPixmap(textRight + 2, title.center().y() - 7, rowIcon(arrow, 14));
+            }
+        }
+        painter.fillRect(QRect(0, height() - 1, width(), 1), colors.outlineVariant);
+    }
+
+private:
+    int textHeight() const { return QLabel(QStringLiteral("名称")).sizeHint().height(); }
+
+    int m_sortColumn = SearchResultModel::NameColumn;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};
+
+SearchResultList::SearchResultList(SearchResultModel* model, std::shared_ptr<Clock> clock, QWidget* parent)
+    : QTableView(parent)
     , m_clock(std::move(clock))
+    , m_header(new Header(this))
 {
+    setHorizontalHeader(m_header);
+    m_header->setFixedHeight(m_header->sizeHint().height());
+    setModel(model);
+    setItemDelegate(new Delegate(this));
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    verticalHeader()->setMinimumSectionSize(0);
+    for (int column = 0; column < SearchResultModel::ColumnCount; ++column) {
+        m_header->resizeSection(column, columnWidths[column]);
+    }
+    setShowGrid(false);
+    setWordWrap(true);
     setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    viewport()->setMouseTracking(false);
+    setCornerButtonEnabled(false);
     verticalScrollBar()->setSingleStep(rowHeight / 2);
     horizontalScrollBar()->setSingleStep(20);
+    connect(m_header, &QHeaderView::sectionClicked, this, &SearchResultList::sortRequested);
 }
 
-void SearchResultList::setRows(QList<QVariantMap> rows)
+QRect SearchResultList::titleRect(int column) const
 {
-    m_rows = std::move(rows);
-    m_pressedRow = -1;
-    updateScrollBars();
-    viewport()->update();
+    return m_header->titleRect(column);
 }
 
-void SearchResultList::scrollToTop()
+void SearchResultList::showSort(int column, Qt::SortOrder order)
 {
-    verticalScrollBar()->setValue(0);
+    m_header->showSort(column, order);
 }
 
 int SearchResultList::rowAt(QPoint point) const
 {
-    const int y = point.y() + verticalScrollBar()->value();
     const int x = point.x() + horizontalScrollBar()->value();
-    if (y < 0 || x < 0 || x >= contentWidth) {
+    if (x < 0 || x >= contentWidth) {
         return -1;
     }
-    const int row = y / rowHeight;
-    return row < m_rows.size() ? row : -1;
+    return indexAt(QPoint(std::min(point.x(), columnViewportPosition(0) + contentWidth - 1), point.y()))
+        .row();
 }
 
 QRect SearchResultList::rowRect(int row) const
 {
-    return QRect(-horizontalScrollBar()->value(), row * rowHeight - verticalScrollBar()->value(),
-        contentWidth, rowHeight);
+    return QRect(columnViewportPosition(0), rowViewportPosition(row), contentWidth, rowHeight);
 }
 
-void SearchResultList::updateScrollBars()
+QMenu* SearchResultList::menuFor(int row, QWidget* parent)
 {
-    const QSize area = viewport()->size();
-    verticalScrollBar()->setPageStep(area.height());
-    verticalScrollBar()->setRange(0, std::max(0, int(m_rows.size()) * rowHeight - area.height()));
-    horizontalScrollBar()->setPageStep(area.width());
-    horizontalScrollBar()->setRange(0, std::max(0, contentWidth - area.width()));
+    auto* menu = new QMenu(parent);
+    connect(menu->addAction(QStringLiteral("打开")), &QAction::triggered, this,
+        [this, row]() { Q_EMIT openRequested(row); });
+    connect(menu->addAction(QStringLiteral("打开所在文件夹")), &QAction::triggered, this,
+        [this, row]() { Q_EMIT openFolderRequested(row); });
+    const QString path = model()
+                             ->index(row, 0)
+                             .data(SearchResultModel::RowRole)
+                             .toMap()
+                             .value(QStringLiteral("fullpathname"))
+                             .toString();
+    connect(menu->addAction(QStringLiteral("复制路径")), &QAction::triggered, this,
+        [path]() { QGuiApplication::clipboard()->setText(path); });
+    return menu;
 }
 
-void SearchResultList::resizeEvent(QResizeEvent* event)
+void SearchResultList::contextMenuEvent(QContextMenuEvent* event)
 {
-    QAbstractScrollArea::resizeEvent(event);
-    updateScrollBars();
-}
-
-void SearchResultList::paintEvent(QPaintEvent* event)
-{
-    QPainter painter(viewport());
-    const ColorScheme& colors = themeColors();
-    const QRect dirty = event->rect();
-    const int first = std::max(0, (dirty.top() + verticalScrollBar()->value()) / rowHeight);
-    const int last
-        = std::min(int(m_rows.size()) - 1, (dirty.bottom() + verticalScrollBar()->value()) / rowHeight);
-    const int lineHeight = painter.fontMetrics().lineSpacing();
-    QTextOption textOption(Qt::AlignLeft | Qt::AlignVCenter);
-    textOption.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    for (int row = first; row <= last; ++row) {
-        const QVariantMap& values = m_rows[row];
-        const QRect line = rowRect(row);
-        if (row == m_pressedRow) {
-            painter.fillRect(line, colors.surfaceVariant);
-        }
-        const bool isFile = values.value(QStringLiteral("isfile")).toBool();
-        const QString icon = isFile ? fileIconName(values.value(QStringLiteral("fullpathname")).toString())
-                                    : folderIconName();
-        painter.drawPixmap(line.left(), line.top() + (rowHeight - iconSize) / 2, rowIcon(icon));
-        painter.setPen(colors.onSurface);
-        const int textTop = line.top() + (rowHeight - 2 * lineHeight) / 2;
-        for (const Cell& cell : cells) {
-            // Two lines at most, broken at a blank where there is one (a path has none).
-            const QRectF box(line.left() + cell.left, textTop, cell.width, 2 * lineHeight);
-            painter.save();
-            painter.setClipRect(box);
-            painter.drawText(box, values.value(QLatin1String(cell.key)).toString(), textOption);
-            painter.restore();
-        }
-        painter.fillRect(QRect(line.left(), line.bottom(), contentWidth, 1), colors.outlineVariant);
+    // From the keyboard, the menu of the current row beside it.
+    const bool byMouse = event->reason() == QContextMenuEvent::Mouse;
+    const int row = byMouse ? rowAt(event->pos()) : currentIndex().row();
+    if (row < 0) {
+        return;
     }
+    const QPoint at = byMouse ? event->globalPos() : viewport()->mapToGlobal(rowRect(row).center());
+    QMenu* menu = menuFor(row, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
+}
+
+void SearchResultList::keyPressEvent(QKeyEvent* event)
+{
+    const int row = currentIndex().row();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && row >= 0) {
+        if (event->modifiers() & Qt::ControlModifier) {
+            Q_EMIT openFolderRequested(row);
+        } else {
+            Q_EMIT openRequested(row);
+        }
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void SearchResultList::mousePressEvent(QMouseEvent* event)
 {
+    QTableView::mousePressEvent(event);
     if (event->button() != Qt::LeftButton) {
         return;
     }
@@ -219,6 +401,7 @@ void SearchResultList::mouseMoveEvent(QMouseEvent* event)
 
 void SearchResultList::mouseReleaseEvent(QMouseEvent* event)
 {
+    QTableView::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton) {
         return;
     }
@@ -227,7 +410,7 @@ void SearchResultList::mouseReleaseEvent(QMouseEvent* event)
     ++m_press;
     viewport()->update();
     if (row >= 0 && !m_longPressFired && rowAt(event->position().toPoint()) == row) {
-        Q_EMIT clicked(row);
+        Q_EMIT openRequested(row);
     }
 }
 
@@ -240,7 +423,7 @@ QCoro::Task<void> SearchResultList::watchPress(int press)
         co_return;
     }
     self->m_longPressFired = true;
-    Q_EMIT self->longPressed(self->m_pressedRow);
+    Q_EMIT self->openFolderRequested(self->m_pressedRow);
 }
 
 SearchPage::SearchPage(QString openingText, std::shared_ptr<Clock> clock, QWidget* parent)
@@ -253,13 +436,6 @@ SearchPage::SearchPage(QString openingText, std::shared_ptr<Clock> clock, QWidge
     layout->setContentsMargins(10, 0, 10, 10);
     layout->setSpacing(0);
     layout->addWidget(buildTopBar());
-    auto* header = buildHeader();
-    layout->addWidget(header);
-    auto* divider = new QWidget(this);
-    divider->setObjectName(QStringLiteral("searchDivider"));
-    divider->setAttribute(Qt::WA_StyledBackground);
-    divider->setFixedHeight(1);
-    layout->addWidget(divider);
     // Why the engine gave no answer, in place of an empty list that would say nothing.
     m_problem = new QLabel(this);
     m_problem->setObjectName(QStringLiteral("searchProblem"));
@@ -268,21 +444,22 @@ SearchPage::SearchPage(QString openingText, std::shared_ptr<Clock> clock, QWidge
     m_problem->setContentsMargins(8, 12, 8, 12);
     m_problem->hide();
     layout->addWidget(m_problem);
-    m_list = new SearchResultList(clock, this);
+    m_model = new SearchResultModel(m_controller, this);
+    m_list = new SearchResultList(m_model, clock, this);
     m_list->setObjectName(QStringLiteral("searchResults"));
+    m_list->setAccessibleName(QStringLiteral("搜索结果"));
     m_list->setMaximumWidth(SearchResultList::contentWidth);
-    m_list->setFixedHeight(listHeight);
+    // The lines have their height under the titles, which scroll sideways with them.
+    m_list->setFixedHeight(listHeight + m_list->horizontalHeader()->sizeHint().height());
     layout->addWidget(m_list);
-    // In a narrow window the titles scroll sideways with the lines, so that each stays over its column.
-    connect(m_list->horizontalScrollBar(), &QScrollBar::valueChanged, header->horizontalScrollBar(),
-        &QScrollBar::setValue);
     layout->addStretch();
 
     m_field->setText(openingText);
-    connect(m_list, &SearchResultList::clicked, this,
+    connect(m_list, &SearchResultList::openRequested, this,
         [this](int row) { openRow(row, QStringLiteral("fullpathname")); });
-    connect(m_list, &SearchResultList::longPressed, this,
+    connect(m_list, &SearchResultList::openFolderRequested, this,
         [this](int row) { openRow(row, QStringLiteral("path")); });
+    connect(m_list, &SearchResultList::sortRequested, this, &SearchPage::sortBy);
     connect(m_controller, &SearchController::scrollToTop, m_list, &SearchResultList::scrollToTop);
     bindUpdates(this, m_controller, { SearchController::pageId }, [this]() { refresh(); });
     refresh();
@@ -292,6 +469,9 @@ SearchPage::SearchPage(QString openingText, std::shared_ptr<Clock> clock, QWidge
 // The controller belongs to the page: the next opening starts afresh.
 SearchPage::~SearchPage()
 {
+    // The table and its model read the controller: they go first.
+    delete m_list;
+    delete m_model;
     if (Registry::tryFind<SearchController>(SearchController::tag) == m_controller) {
         Registry::remove<SearchController>(SearchController::tag);
     }
@@ -357,44 +537,6 @@ QWidget* SearchPage::buildTopBar()
     return bar;
 }
 
-QScrollArea* SearchPage::buildHeader()
-{
-    auto* area = new QScrollArea(this);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setMaximumWidth(SearchResultList::contentWidth);
-    auto* header = new QWidget;
-    header->setObjectName(QStringLiteral("searchHeader"));
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 4, 0, 4);
-    row->setSpacing(0);
-    const std::pair<const char*, int> titles[] = {
-        { "名称", 240 },
-        { "路径", 715 },
-        { "大小(MB)", 80 },
-        { "最后修改时间", 100 },
-        { "创建时间", 110 },
-    };
-    bool first = true;
-    for (const auto& [title, width] : titles) {
-        if (!first) {
-            row->addWidget(fixedLabel(QStringLiteral("|"), header));
-        }
-        first = false;
-        QLabel* label = fixedLabel(QString::fromUtf8(title), header, width);
-        label->setAlignment(Qt::AlignCenter);
-        row->addWidget(label);
-    }
-    row->addStretch();
-    // As wide as the lines: in a narrow window it is cut and scrolled, never squeezed.
-    header->setFixedSize(std::max(header->sizeHint().width(), int(SearchResultList::contentWidth)),
-        header->sizeHint().height());
-    setScrollContent(area, header);
-    area->setFixedHeight(header->height());
-    return area;
-}
-
 void SearchPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -415,9 +557,23 @@ void SearchPage::refresh()
         m_slider->setValue(int(std::lround(m_controller->maxCount * 10)));
     }
     m_count->setText(QString::number(SearchController::roundedCount(m_controller->maxCount)));
-    m_list->setRows(m_controller->resultRows);
+    m_list->showSort(sortedColumn(m_controller->sortColumn), m_controller->sortOrder);
     m_problem->setText(m_controller->engineProblem);
     m_problem->setVisible(!m_controller->engineProblem.isEmpty());
+}
+
+void SearchPage::sortBy(int column)
+{
+    const std::optional<SearchController::SortColumn> chosen = sortColumnOf(column);
+    if (!chosen) {
+        return;
+    }
+    // The same title again turns the order round; another starts ascending.
+    const Qt::SortOrder order
+        = *chosen == m_controller->sortColumn && m_controller->sortOrder == Qt::AscendingOrder
+        ? Qt::DescendingOrder
+        : Qt::AscendingOrder;
+    startDetached(m_controller->sortBy(*chosen, order), "sort search results");
 }
 
 void SearchPage::enter()

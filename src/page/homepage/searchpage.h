@@ -2,9 +2,9 @@
 
 #include "tools/platform/clock.h"
 
-#include <QAbstractScrollArea>
 #include <QList>
 #include <QPixmap>
+#include <QTableView>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -13,48 +13,58 @@
 #include <memory>
 
 class QCheckBox;
+class QMenu;
+class SearchResultModel;
 class QLabel;
 class QLineEdit;
-class QScrollArea;
 class QSlider;
 class SearchController;
 
-// The result rows of the file search page, painted line by line: icon, name, folder, size in MB and
-// the two dates, each text at most two lines. A click and a long press on a line are signalled.
-class SearchResultList : public QAbstractScrollArea {
+// The result rows of the file search page as a table over a SearchResultModel: icon, name, folder,
+// size in MB and the two dates, each text at most two lines, under a row of titles. A click on a row
+// asks to open it, a long press to open its folder; so do Enter and Ctrl+Enter on the current row, and
+// the context menu ("打开", "打开所在文件夹", "复制路径"). A click on a title asks to sort by it.
+class SearchResultList : public QTableView {
     Q_OBJECT
 public:
     static constexpr int contentWidth = 1260;
     static constexpr int rowHeight = 48;
     static constexpr std::chrono::milliseconds longPress { 500 };
 
-    SearchResultList(std::shared_ptr<Clock> clock, QWidget* parent = nullptr);
+    SearchResultList(SearchResultModel* model, std::shared_ptr<Clock> clock, QWidget* parent = nullptr);
 
-    void setRows(QList<QVariantMap> rows);
-    int rowCount() const { return int(m_rows.size()); }
+    int rowCount() const { return model()->rowCount(); }
     // The line under a point of the viewport, or -1.
     int rowAt(QPoint point) const;
     // Where a line stands in the viewport.
     QRect rowRect(int row) const;
-    void scrollToTop();
+    // Where a column's title stands in the header's viewport ("名称" is column 1).
+    QRect titleRect(int column) const;
+    // The context menu of a row; the caller owns it.
+    QMenu* menuFor(int row, QWidget* parent);
+    // The sort the header shows beside its title (none while it is the name, ascending).
+    void showSort(int column, Qt::SortOrder order);
+
+    class Delegate;
+    class Header;
 
 Q_SIGNALS:
-    void clicked(int row);
-    void longPressed(int row);
+    void openRequested(int row);
+    void openFolderRequested(int row);
+    void sortRequested(int column);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QCoro::Task<void> watchPress(int press);
-    void updateScrollBars();
 
     std::shared_ptr<Clock> m_clock;
-    QList<QVariantMap> m_rows;
+    Header* m_header;
     int m_pressedRow = -1;
     int m_press = 0; // counts presses, so that a watch knows whether its press still lasts
     bool m_longPressFired = false;
@@ -75,10 +85,10 @@ protected:
 
 private:
     QWidget* buildTopBar();
-    QScrollArea* buildHeader();
     void refresh();
     void enter();
     void openRow(int row, const QString& key);
+    void sortBy(int column);
     QCoro::Task<void> firstSearch(std::shared_ptr<Clock> clock, QString text);
 
     SearchController* m_controller;
@@ -86,6 +96,7 @@ private:
     QCheckBox* m_limit = nullptr;
     QSlider* m_slider = nullptr;
     QLabel* m_count = nullptr;
+    SearchResultModel* m_model = nullptr;
     SearchResultList* m_list = nullptr;
     QLabel* m_problem = nullptr;
 };

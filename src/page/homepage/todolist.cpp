@@ -4,10 +4,12 @@
 #include "page/layout/buttons.h"
 #include "page/layout/containers.h"
 #include "page/layout/dialogs.h"
+#include "page/layout/listentry.h"
 #include "page/layout/router.h"
 #include "page/layout/textpieces.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
+#include "tools/rowlistmodel.h"
 #include "tools/tasks.h"
 #include "tools/todolist.h"
 
@@ -27,6 +29,14 @@
 namespace {
 
 constexpr int kCardHeight = 190;
+// The identifier under which the list's rows change.
+const QString notesListId = QStringLiteral("todolist");
+
+// What the list reads of a note: the body waits until the note opens.
+QStringList listedColumns()
+{
+    return { QStringLiteral("id"), QStringLiteral("title") };
+}
 
 // The turning arc shown while the notes are read.
 class BusyIndicator : public QWidget {
@@ -57,59 +67,6 @@ protected:
 private:
     QTimer m_timer;
     int m_angle = 0;
-};
-
-// One note's line: its title and a delete button; the whole line opens the note.
-class NoteLine : public QWidget {
-public:
-    NoteLine(const QString& title, std::function<void()> open, std::function<void()> remove)
-        : m_open(std::move(open))
-    {
-        setObjectName(QStringLiteral("todoLine"));
-        setAttribute(Qt::WA_Hover);
-        setCursor(Qt::PointingHandCursor);
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(14, 2, 6, 2);
-        auto* text = new ElidedLabel(title);
-        text->setObjectName(QStringLiteral("todoLineTitle"));
-        layout->addWidget(text, 1);
-        QToolButton* del = iconButton(
-            QStringLiteral("todoDelete"), QStringLiteral("delete"), 20, themeColors().onSurfaceVariant);
-        layout->addWidget(del);
-        connect(del, &QToolButton::clicked, this, [remove = std::move(remove)]() { remove(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!underMouse()) {
-            return;
-        }
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(themeColors().primaryContainer);
-        painter.drawRoundedRect(QRectF(rect()), 12, 12);
-    }
-    void enterEvent(QEnterEvent* event) override
-    {
-        update();
-        QWidget::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        update();
-        QWidget::leaveEvent(event);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            m_open();
-        }
-    }
-
-private:
-    std::function<void()> m_open;
 };
 
 } // namespace
@@ -158,10 +115,39 @@ TodoListWindow::TodoListWindow(QWidget* parent)
     // No wider than the card panel above it in the column.
     card->setMaximumWidth(NetCardinfoWindow::panelSize.width());
     auto* cardLayout = outlinedCard<QVBoxLayout>(card, QMargins(4, 4, 4, 4));
-    auto* scroll = new QScrollArea(card);
-    scroll->setObjectName(QStringLiteral("todoScroll"));
-    m_lines = scrollingList(scroll);
-    cardLayout->addWidget(scroll);
+    m_rows = new Controller(this);
+    m_model = new RowListModel(
+        m_rows, &m_notes, notesListId,
+        [](const Row& row) {
+            return RowListModel::Texts { textOf(row, QStringLiteral("title")), {}, {} };
+        },
+        this);
+    SavedItemsView::Look look;
+    look.avatar = false;
+    look.subtitle = false;
+    look.rowHeight = 35;
+    look.rowSpacing = 0;
+    look.margins = QMargins(14, 2, 6, 2);
+    look.spacing = 6;
+    look.hoverFill = true;
+    QPointer<TodoListWindow> self(this);
+    m_view = new SavedItemsView(m_model, look,
+        { { QStringLiteral("delete"), QString(), themeColors().onSurfaceVariant,
+            [this, self](int row) {
+                confirmRowDelete(this, m_model, row, [self](QVariant id, DialogLayer* dialog) {
+                    if (self) {
+                        startDetached(self->deleteNote(id, QPointer<DialogLayer>(dialog)), "delete note");
+                    }
+                });
+            },
+            Qt::Key_Delete } },
+        card);
+    m_view->setObjectName(QStringLiteral("todoScroll"));
+    m_view->setAccessibleName(QStringLiteral("记事本"));
+    m_view->setStart([this](int row) {
+        startDetached(openNote(m_model->data(m_model->index(row), RowListModel::IdRole)), "open note");
+    });
+    cardLayout->addWidget(m_view);
     listLayout->addWidget(card);
     m_stack->addWidget(m_listPage);
 
@@ -178,7 +164,7 @@ QCoro::Task<void> TodoListWindow::rebuild()
     QString failure;
     bool failed = false;
     try {
-        auto read = queryallDataFromTable(Todolist::table);
+        auto read = queryColumnsFromTable(Todolist::table, listedColumns());
         rows = co_await std::move(read);
     } catch (const std::exception& error) {
         failed = true;
@@ -192,76 +178,77 @@ QCoro::Task<void> TodoListWindow::rebuild()
         m_stack->setCurrentWidget(m_error);
         co_return;
     }
-    showRows(rows);
-}
-
-void TodoListWindow::showRows(const QList<Row>& rows)
-{
-    while (m_lines->count() > 1) {
-        QLayoutItem* item = m_lines->takeAt(0);
-        if (QWidget* old = item->widget()) {
-            // Not deleted at once: the read may have been started from one of its buttons.
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
-        }
-        delete item;
-    }
-    int index = 0;
-    for (const Row& row : rows) {
-        const QVariant id = row.value(QStringLiteral("id"));
-        auto* line = new NoteLine(
-            textOf(row, QStringLiteral("title")),
-            [this, row]() { startDetached(openNote(row), "open note"); }, [this, id]() { askDelete(id); });
-        m_lines->insertWidget(index++, line);
-    }
+    m_notes = std::move(rows);
+    m_rows->update({ notesListId });
     m_stack->setCurrentWidget(m_listPage);
 }
 
 QCoro::Task<void> TodoListWindow::addNote()
 {
     QPointer<TodoListWindow> self(this);
-    auto save = saveData(Context(this), Todolist::table, Todolist().toMap());
-    co_await std::move(save);
-    if (self) {
-        auto reread = self->rebuild();
-        co_await std::move(reread);
+    const Todolist note;
+    auto save = saveRow(Context(this), Todolist::table, note.toMap());
+    const std::optional<qlonglong> id = co_await std::move(save);
+    if (!self) {
+        co_return;
     }
+    if (!id) {
+        // Nothing was written (and said so): the list shows what the table holds.
+        auto again = rebuild();
+        co_await std::move(again);
+        co_return;
+    }
+    m_rows->placeRow(
+        m_notes, notesListId, Row { { QStringLiteral("id"), *id }, { QStringLiteral("title"), note.title } });
 }
 
-QCoro::Task<void> TodoListWindow::openNote(Row row)
+QCoro::Task<void> TodoListWindow::openNote(QVariant id)
 {
     QPointer<TodoListWindow> self(this);
-    auto page = Router::instance().push(QStringLiteral("/todoedit"), row);
+    auto read = queryColumnsFromTable(Todolist::table, {}, id);
+    const QList<Row> found = co_await std::move(read);
+    if (!self) {
+        co_return;
+    }
+    if (found.isEmpty()) {
+        // Gone meanwhile (another window of the database, say).
+        m_rows->removeRow(m_notes, notesListId, id);
+        co_return;
+    }
+    auto page = Router::instance().push(QStringLiteral("/todoedit"), found.constFirst());
     co_await std::move(page);
     if (self) {
-        auto reread = self->rebuild();
-        co_await std::move(reread);
+        auto again = self->reread(id);
+        co_await std::move(again);
     }
 }
 
-namespace {
-QCoro::Task<void> deleteNote(QPointer<TodoListWindow> list, QVariant id, QPointer<DialogLayer> dialog)
+QCoro::Task<void> TodoListWindow::reread(QVariant id)
 {
+    QPointer<TodoListWindow> self(this);
+    auto read = queryColumnsFromTable(Todolist::table, listedColumns(), id);
+    const QList<Row> found = co_await std::move(read);
+    if (!self) {
+        co_return;
+    }
+    if (found.isEmpty()) {
+        m_rows->removeRow(m_notes, notesListId, id);
+    } else {
+        m_rows->placeRow(m_notes, notesListId, found.constFirst());
+    }
+}
+
+QCoro::Task<void> TodoListWindow::deleteNote(QVariant id, QPointer<DialogLayer> dialog)
+{
+    QPointer<TodoListWindow> self(this);
     QVariantList ids;
     ids << id;
-    // A failed delete ends here: the dialog stays open.
     auto remove = deleteData(Todolist::table, ids);
     co_await std::move(remove);
-    if (list) {
-        auto reread = list->rebuild();
-        co_await std::move(reread);
+    if (self) {
+        m_rows->removeRow(m_notes, notesListId, id);
     }
     if (dialog) {
         dialog->dismiss();
     }
-}
-} // namespace
-
-void TodoListWindow::askDelete(QVariant id)
-{
-    QPointer<TodoListWindow> self(this);
-    confirmDeleteDialog(this, [self, id](DialogLayer* dialog) {
-        startDetached(deleteNote(self, id, QPointer<DialogLayer>(dialog)), "delete note");
-    });
 }

@@ -1,6 +1,5 @@
 #include "page/terminalpage/termlist.h"
 
-#include "page/layout/binding.h"
 #include "page/layout/buttons.h"
 #include "page/layout/dialogs.h"
 #include "page/terminalpage/termedit.h"
@@ -8,6 +7,7 @@
 #include "tools/controllers/terminalcontroller.h"
 #include "tools/imports/puttysessions.h"
 #include "tools/registry.h"
+#include "tools/rowlistmodel.h"
 #include "tools/tasks.h"
 
 #include <QDir>
@@ -37,6 +37,14 @@ TermList::TermList(QWidget* parent)
         QStringLiteral("term"), QStringLiteral("登录配置收藏夹"), QSize(listWidth, listHeight), parent)
     , m_controller(Registry::find<TerminalController>(TerminalController::tag))
 {
+    setRows(new RowListModel(
+        m_controller, &m_controller->termList, TerminalController::listId,
+        [](const Row& row) {
+            return RowListModel::Texts { textOf(row, QStringLiteral("name")), subtitleOf(row),
+                textOf(row, QStringLiteral("icon")) };
+        },
+        this));
+
     // "导入": logins the user keeps for OpenSSH or PuTTY already.
     auto* import = iconButton(QStringLiteral("termImport"), QStringLiteral("input"), 20,
         themeColors().primary, QStringLiteral("导入"), this);
@@ -53,9 +61,6 @@ TermList::TermList(QWidget* parent)
     });
     import->setMenu(menu);
     addHeadingButton(import);
-
-    bindUpdates(this, m_controller, { QStringLiteral("termcoleection") }, [this]() { refresh(); });
-    refresh();
 }
 
 void TermList::addItem()
@@ -68,22 +73,20 @@ void TermList::readItems()
     startDetached(m_controller->initTermDataList(), "saved logins read");
 }
 
-void TermList::refresh()
+void TermList::startItem(int row)
 {
-    QList<Line> lines;
-    const QList<Row>& list = m_controller->termList;
-    for (int at = 0; at < list.size(); ++at) {
-        const Row row = list[at];
-        const QVariant id = row.value(QStringLiteral("id"));
-        lines.append({ textOf(row, QStringLiteral("icon")), textOf(row, QStringLiteral("name")),
-            subtitleOf(row), [this, row]() { m_controller->startFavourite(Context(this), row); },
-            [this, at]() { termEditWindow(this, at); },
-            [id](DialogLayer* dialog) {
-                startDetached(
-                    dismissAfter(Registry::find<TerminalController>(TerminalController::tag)->deleteLogin(id),
-                        QPointer<DialogLayer>(dialog)),
-                    "saved login delete");
-            } });
+    if (row >= 0 && row < m_controller->termList.size()) {
+        m_controller->startFavourite(Context(this), m_controller->termList[row]);
     }
-    setLines(lines);
+}
+
+void TermList::editItem(int row)
+{
+    termEditWindow(this, row);
+}
+
+void TermList::removeItem(QVariant id, DialogLayer* dialog)
+{
+    startDetached(dismissAfter(m_controller->deleteLogin(std::move(id)), QPointer<DialogLayer>(dialog)),
+        "saved login delete");
 }

@@ -5,7 +5,8 @@
 class TerminalController;
 
 // "登录配置收藏夹": the saved logins, each started by a click, edited in "编辑启动器" or deleted; an add
-// button beside the title makes a new empty one. Read when first shown, rebuilt on "termcoleection".
+// button beside the title makes a new empty one. Read when first shown; the list follows the
+// controller's saved logins.
 // It uses the TerminalController the login form brought into being.
 class TermList : public SavedItemsPanel {
     Q_OBJECT
@@ -15,9 +16,10 @@ public:
 protected:
     void addItem() override;
     void readItems() override;
+    void startItem(int row) override;
+    void editItem(int row) override;
+    void removeItem(QVariant id, DialogLayer* dialog) override;
 
 private:
-    void refresh();
-
     TerminalController* m_controller;
 };

@@ -106,7 +106,7 @@ QCoro::Task<void> IpDataController::initIpColeection()
         co_return;
     }
     favourites = std::move(rows);
-    update({ QStringLiteral("ipcoleection") });
+    update({ listId });
 }
 
 QCoro::Task<void> IpDataController::deleteFavourite(QVariant id)
@@ -117,6 +117,10 @@ QCoro::Task<void> IpDataController::deleteFavourite(QVariant id)
     auto remove = deleteData(ipTable, ids);
     co_await std::move(remove);
     if (!self) {
+        co_return;
+    }
+    if (holdsStoredRows(favourites)) {
+        removeRow(favourites, listId, id);
         co_return;
     }
     auto reload = initIpColeection();
@@ -196,9 +200,15 @@ QCoro::Task<bool> IpDataController::saveFavourite(Context context, IpData form)
         co_return false;
     }
     QPointer<IpDataController> self(this);
-    auto save = saveData(context, ipTable, form.toMap());
-    co_await std::move(save);
+    const Row row = form.toMap();
+    auto save = saveRow(context, ipTable, row);
+    const std::optional<qlonglong> id = co_await std::move(save);
     if (!self) {
+        co_return true;
+    }
+    // The new row joins the list; a list not read yet, or a failed write, is read again whole.
+    if (id && holdsStoredRows(favourites)) {
+        placeRow(favourites, listId, storedRow(ipTable, row, *id));
         co_return true;
     }
     auto reload = initIpColeection();

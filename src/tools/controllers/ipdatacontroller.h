@@ -21,6 +21,9 @@ class IpDataController : public Controller {
     Q_OBJECT
 public:
     static inline const QString tag = QStringLiteral("ipdata");
+    // The update identifier of the saved settings; a save or delete changes its one row in the list
+    // (rowChanged) once the database has it.
+    static inline const QString listId = QStringLiteral("ipcoleection");
     static inline const QString formError = ipconfigtext::formError;
     static inline const QString noFavourite = QStringLiteral("未找到收藏夹配置,请确认名称或IP是否正确.");
 
@@ -60,12 +63,12 @@ public:
     // false, with a message, when there is none.
     bool applyFavourite(Context context, QString nameOrAddress);
 
-    // Stores the form as a new favourite and reads the list again; a form that fails its checks is
+    // Stores the form as a new favourite, which the list gains; a form that fails its checks is
     // refused with the form error and yields false.
     QCoro::Task<bool> saveFavourite(Context context, IpData form);
     // Shows a favourite in the form; the card the commands act on stays the chosen one.
     void loadFavourite(const Row& favourite);
-    // Deletes the saved set with this id, then reads the list again.
+    // Deletes the saved set with this id, from the list too.
     QCoro::Task<void> deleteFavourite(QVariant id);
 
     // "导出配置": every saved set as a JSON file at `path`, written to a temporary file beside it and

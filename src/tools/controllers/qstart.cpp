@@ -31,20 +31,26 @@ QCoro::Task<void> Qstart::initDataList()
         co_return;
     }
     entries = std::move(rows);
-    update({ QStringLiteral("qslist") });
+    update({ listId });
 }
 
 QCoro::Task<void> Qstart::store(Context context, Row row)
 {
     QPointer<Qstart> self(this);
+    std::optional<qlonglong> id;
     try {
-        auto save = saveData(context, table, std::move(row));
-        co_await std::move(save);
+        auto save = saveRow(context, table, row);
+        id = co_await std::move(save);
     } catch (const std::exception& error) {
-        // saveData has shown its message; the list then shows what the table holds.
+        // saveRow has shown its message; the list then shows what the table holds.
         qCWarning(lcDatabase, "quick-launch entry not stored (%s)", readableTypeName(typeid(error)).c_str());
     }
     if (!self) {
+        co_return;
+    }
+    // The one row changes in the list; a list not read yet, or a failed write, is read again whole.
+    if (id && holdsStoredRows(entries)) {
+        placeRow(entries, listId, storedRow(table, row, *id));
         co_return;
     }
     auto reload = initDataList();
@@ -84,6 +90,10 @@ QCoro::Task<void> Qstart::deleteEntry(QVariant id)
     auto remove = deleteData(table, ids);
     co_await std::move(remove);
     if (!self) {
+        co_return;
+    }
+    if (holdsStoredRows(entries)) {
+        removeRow(entries, listId, id);
         co_return;
     }
     auto reload = initDataList();

@@ -15,12 +15,15 @@ struct QstartData {
     QString cmmd;
 };
 
-// The quick-launch entries of the "qstart" table. Signals "qslist" whenever the list was read again.
+// The quick-launch entries of the "qstart" table. Signals "qslist" whenever the list was read again; an
+// add, edit or delete changes its one row in the list (rowChanged) once the database has it.
 class Qstart : public Controller {
     Q_OBJECT
 public:
     static inline const QString tag = QStringLiteral("qstart");
     static inline const QString table = QStringLiteral("qstart");
+    // The update identifier of the list.
+    static inline const QString listId = QStringLiteral("qslist");
     static inline const QString newName = QStringLiteral("新建项目");
     static inline const QString notFound = QStringLiteral("未找到快速启动项,请检查快速启动命令是否正确");
 
@@ -32,12 +35,11 @@ public:
     // Reads every entry again and signals "qslist".
     QCoro::Task<void> initDataList();
 
-    // Stores a new empty entry "新建项目" (the database gives it an id), then reads the list again.
+    // Stores a new empty entry "新建项目" (the database gives it an id); the list gains that row.
     QCoro::Task<void> addEntry(Context context);
-    // Replaces the stored entry of this id with the edited texts (back2 becomes null), then reads the
-    // list again.
+    // Replaces the stored entry of this id with the edited texts (back2 becomes null), in the list too.
     QCoro::Task<void> saveEntry(Context context, QVariant id, QstartData edited);
-    // Deletes the entry of this id, then reads the list again.
+    // Deletes the entry of this id, from the list too.
     QCoro::Task<void> deleteEntry(QVariant id);
 
     // Starts an entry: its path with its launch arguments. Returns at once; the runner reports failures.

@@ -148,7 +148,7 @@ QCoro::Task<void> TerminalController::initTermDataList()
         co_return;
     }
     termList = std::move(rows);
-    update({ QStringLiteral("termcoleection") });
+    update({ listId });
 }
 
 std::optional<QString> TerminalController::encrypt(const QString& password)
@@ -165,14 +165,20 @@ std::optional<QString> TerminalController::encrypt(const QString& password)
 QCoro::Task<void> TerminalController::store(Context context, Row row)
 {
     QPointer<TerminalController> self(this);
+    std::optional<qlonglong> id;
     try {
-        auto save = saveData(context, termTable, std::move(row));
-        co_await std::move(save);
+        auto save = saveRow(context, termTable, row);
+        id = co_await std::move(save);
     } catch (const std::exception& error) {
         // The database layer reports what it reports; the list then shows what the table holds.
         qCWarning(lcDatabase, "saved login not stored (%s)", readableTypeName(typeid(error)).c_str());
     }
     if (!self) {
+        co_return;
+    }
+    // The one row changes in the list; a list not read yet, or a failed write, is read again whole.
+    if (id && holdsStoredRows(termList)) {
+        placeRow(termList, listId, storedRow(termTable, row, *id));
         co_return;
     }
     auto reload = initTermDataList();
@@ -304,6 +310,10 @@ QCoro::Task<void> TerminalController::deleteLogin(QVariant id)
     auto remove = deleteData(termTable, ids);
     co_await std::move(remove);
     if (!self) {
+        co_return;
+    }
+    if (holdsStoredRows(termList)) {
+        removeRow(termList, listId, id);
         co_return;
     }
     auto reload = initTermDataList();

@@ -39,6 +39,9 @@ class TerminalController : public Controller {
 public:
     static inline const QString tag = QStringLiteral("terminal");
     static inline const QString noProtocol = QStringLiteral("未选择");
+    // The update identifier of the saved logins; an add, edit or delete changes its one row in the list
+    // (rowChanged) once the database has it.
+    static inline const QString listId = QStringLiteral("termcoleection");
 
     explicit TerminalController(QObject* parent = nullptr);
 
@@ -90,17 +93,17 @@ public:
     QCoro::Task<void> initTermDataList();
 
     // "保存" of the form: checks, encrypts the password (an empty one too) and stores a new row named
-    // "快速保存" + user + "@" + target; then reads the list again. False when a check failed or the
+    // "快速保存" + user + "@" + target, which the list gains. False when a check failed or the
     // password could not be encrypted (nothing is stored then).
     QCoro::Task<bool> saveLogin(
         Context context, QString target, QString port, QString user, QString password);
 
-    // "点击添加": a new row "新建配置" with every other column empty; then reads the list again.
+    // "点击添加": a new row "新建配置" with every other column empty, which the list gains.
     QCoro::Task<void> addLogin(Context context);
 
     // "返回并保存" of the edit dialog for the stored row: the port is checked first (false, with its
     // message, when it is wrong); a password input that still holds the stored text is kept as it is,
-    // anything else is encrypted. The row is replaced under its own id, then the list read again.
+    // anything else is encrypted. The row is replaced under its own id, in the list too.
     QCoro::Task<bool> editLogin(Context context, Row stored, TermData edited);
 
     // "从SSH配置导入": the hosts of home/.ssh/config (Include followed) as SSH logins.
@@ -113,7 +116,7 @@ public:
     // skipped. Yields the number added.
     QCoro::Task<int> importLogins(Context context, LoginImport import);
 
-    // Deletes the saved login with this id, then reads the list again.
+    // Deletes the saved login with this id, from the list too.
     QCoro::Task<void> deleteLogin(QVariant id);
 
     // Starts a saved login: the stored password is decrypted at this moment and handed on. A password

@@ -452,17 +452,20 @@ void setDatabaseOpenHook(std::function<void(sqlite3*)> hook)
     done.get_future().wait();
 }
 
-QCoro::Task<void> saveData(Context context, QString table, Row row, SaveFailure failure)
+QCoro::Task<std::optional<qlonglong>> saveRow(Context context, QString table, Row row, SaveFailure failure)
 {
     const QString file = databaseFile();
-    auto call = onDatabaseThread([file, table, row]() {
+    auto call = onDatabaseThread([file, table, row]() -> std::optional<qlonglong> {
         sqlite3* db = Connection::instance().get(file);
         insertRow(db, checkedTable(table), row);
-        return sqlite3_changes(db);
+        if (sqlite3_changes(db) == 0) {
+            return std::nullopt;
+        }
+        return qlonglong(sqlite3_last_insert_rowid(db));
     });
-    int written = 0;
+    std::optional<qlonglong> id;
     try {
-        written = co_await call;
+        id = co_await call;
     } catch (const std::exception& error) {
         qCWarning(lcDatabase, "store into %s failed: %s", qPrintable(table), error.what());
         if (failure == SaveFailure::Report) {
@@ -470,9 +473,27 @@ QCoro::Task<void> saveData(Context context, QString table, Row row, SaveFailure 
         }
         throw;
     }
-    if (written == 0) {
+    if (!id) {
         reportError(context, QStringLiteral("保存数据出错,code:0"));
     }
+    co_return id;
+}
+
+Row storedRow(const QString& table, const Row& written, qlonglong id)
+{
+    Row row;
+    for (const QString& column : checkedTable(table).columns) {
+        const QVariant value = written.value(column);
+        row.insert(column, value.isNull() ? QVariant() : QVariant(value.toString()));
+    }
+    row.insert(QStringLiteral("id"), id);
+    return row;
+}
+
+QCoro::Task<void> saveData(Context context, QString table, Row row, SaveFailure failure)
+{
+    auto save = saveRow(std::move(context), std::move(table), std::move(row), failure);
+    co_await std::move(save);
 }
 
 QCoro::Task<int> saveRows(QString table, QList<Row> rows)
@@ -556,6 +577,31 @@ QCoro::Task<QList<Row>> queryallDataFromTable(QString table)
         checkedTable(table);
         sqlite3* db = Connection::instance().get(file);
         Statement statement = prepare(db, QStringLiteral("SELECT * FROM %1").arg(table));
+        return readRows(db, statement.get());
+    });
+    co_return co_await call;
+}
+
+QCoro::Task<QList<Row>> queryColumnsFromTable(QString table, QStringList columns, QVariant id)
+{
+    const QString file = databaseFile();
+    auto call = onDatabaseThread([file, table, columns, id]() {
+        const CreateTables::Table& schema = checkedTable(table);
+        for (const QString& column : columns) {
+            if (!schema.columns.contains(column)) {
+                throw DatabaseError("unknown column " + column.toStdString() + " in " + table.toStdString());
+            }
+        }
+        sqlite3* db = Connection::instance().get(file);
+        QString sql = QStringLiteral("SELECT %1 FROM %2")
+                          .arg(columns.isEmpty() ? QStringLiteral("*") : columns.join(u','), table);
+        if (!id.isNull()) {
+            sql += QStringLiteral(" WHERE id=?");
+        }
+        Statement statement = prepare(db, sql);
+        if (!id.isNull()) {
+            bind(db, statement.get(), 1, id);
+        }
         return readRows(db, statement.get());
     });
     co_return co_await call;

@@ -11,6 +11,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 // A table row: column name -> value; "id" is an integer, every other column text or null.
@@ -69,6 +70,11 @@ enum class SaveFailure { Report, LeaveToCaller };
 QCoro::Task<void> saveData(
     Context context, QString table, Row row, SaveFailure failure = SaveFailure::Report);
 
+// The same, yielding the id of the row as stored (the one it had, or the one the database gave it), or
+// none when nothing was written.
+QCoro::Task<std::optional<qlonglong>> saveRow(
+    Context context, QString table, Row row, SaveFailure failure = SaveFailure::Report);
+
 // Adds the rows (without ids) to the table in one transaction: all of them or, on an error, none.
 // Yields how many were written.
 QCoro::Task<int> saveRows(QString table, QList<Row> rows);
@@ -80,11 +86,19 @@ QCoro::Task<void> appendCommandHistory(QString line, int keep);
 // The newest lines first.
 QCoro::Task<QStringList> readCommandHistory(int count);
 
+// The row as a read of the table gives it back once it is stored under this id: every column of the
+// table, the ones not written null, values as text.
+Row storedRow(const QString& table, const Row& written, qlonglong id);
+
 // Deletes the rows whose id is ids[0]; yields how many went.
 QCoro::Task<int> deleteData(QString table, QVariantList ids);
 
 // All rows of the table in ascending id.
 QCoro::Task<QList<Row>> queryallDataFromTable(QString table);
+
+// These columns (all when none are named) of the rows in ascending id: every row, or the row of this id
+// when one is given.
+QCoro::Task<QList<Row>> queryColumnsFromTable(QString table, QStringList columns, QVariant id = {});
 
 // The "configdata" row whose id is ids[0]; throws std::out_of_range when there is none.
 QCoro::Task<Row> queryDataFromTableWhere(QVariantList ids);

@@ -521,7 +521,7 @@ TEST_F(WindowTest, NotesCardAsWideAsTheCardPanel)
     window = std::make_unique<MainWindow>();
     window->prepare();
     auto* cards = window->findChild<NetCardinfoWindow*>();
-    auto* notes = window->findChild<QScrollArea*>(QStringLiteral("todoScroll"));
+    auto* notes = window->findChild<QAbstractScrollArea*>(QStringLiteral("todoScroll"));
     ASSERT_NE(cards, nullptr);
     ASSERT_NE(notes, nullptr);
     // Once the notes are read, the list is shown.

@@ -9,6 +9,7 @@
 #include "page/layout/router.h"
 #include "page/route.h"
 #include "programtheme.h"
+#include "savedlist.h"
 #include "testutil.h"
 #include "theme/themedata.h"
 #include "tools/context.h"
@@ -104,11 +105,7 @@ protected:
         type("dns2Field", "");
     }
     QList<Row> storedRows() { return runTask(queryallDataFromTable("ipdata")); }
-    QList<QWidget*> favouriteRows() const
-    {
-        flushDeletes();
-        return host->findChildren<QWidget*>("favouriteRow");
-    }
+    SavedList favouriteRows() const { return { host->findChild<SavedItemsView*>("favouriteList") }; }
 
     FakePrograms fakes;
     // The colour at the centre of the status mark beside the selector.
@@ -368,20 +365,23 @@ TEST_F(PanelTest, FavouritesSaveLoadAndDelete)
     ASSERT_TRUE(waitUntil([this] { return controller->favourites.size() == 3; }));
 
     // A row without a name shows its address.
-    QList<QWidget*> list = favouriteRows();
+    const SavedList list = favouriteRows();
     ASSERT_EQ(list.size(), 3);
-    EXPECT_EQ(list[0]->findChild<QLabel*>("favouriteText")->toolTip(), "127.0.0.9");
-    EXPECT_EQ(list[2]->findChild<QLabel*>("favouriteText")->toolTip(), "lab");
+    EXPECT_EQ(list.title(0), "127.0.0.9");
+    EXPECT_EQ(list.title(2), "lab");
+    EXPECT_EQ(list.view->toolTipAt(list.rowRect(2).center() - QPoint(40, 0)), "lab");
+    EXPECT_EQ(list.buttonTip(0, 0), "读取配置");
+    EXPECT_EQ(list.buttonTip(0, 1), "删除");
 
     // Loading fills the form; the card the commands act on stays the chosen one.
     selector()->setFocus();
     QTest::keyClick(selector(), Qt::Key_Down);
     ASSERT_EQ(controller->formData["idx"], "12");
-    QTest::mouseClick(list[2]->findChild<QToolButton*>("loadFavouriteButton"), Qt::LeftButton);
+    list.clickButton(2, 0);
     EXPECT_EQ(field("nameField")->text(), "lab");
     EXPECT_EQ(field("ipField")->text(), "127.0.0.10");
     EXPECT_EQ(controller->formData["idx"], "12");
-    QTest::mouseClick(list[0]->findChild<QToolButton*>("loadFavouriteButton"), Qt::LeftButton);
+    list.clickButton(0, 0);
     EXPECT_EQ(field("nameField")->text(), "");
     EXPECT_EQ(field("gatewayField")->text(), "");
     type("gatewayField", "127.0.0.1");
@@ -391,12 +391,12 @@ TEST_F(PanelTest, FavouritesSaveLoadAndDelete)
     ASSERT_TRUE(waitUntil([this] { return dialogText().startsWith("未知错误"); }));
     Router::instance().back();
 
-    // "取消" keeps the row; "确定" deletes it, reads the list again and closes the confirmation.
-    QTest::mouseClick(list[1]->findChild<QToolButton*>("deleteFavouriteButton"), Qt::LeftButton);
+    // "取消" keeps the row; "确定" deletes it from the table and the list and closes the confirmation.
+    list.clickButton(1, 1);
     ASSERT_EQ(Router::instance().depth(), 1);
     QTest::mouseClick(Router::instance().top()->findChild<QPushButton*>("confirmCancel"), Qt::LeftButton);
     EXPECT_EQ(Router::instance().depth(), 0);
-    QTest::mouseClick(list[1]->findChild<QToolButton*>("deleteFavouriteButton"), Qt::LeftButton);
+    list.clickButton(1, 1);
     QTest::mouseClick(Router::instance().top()->findChild<QPushButton*>("confirmOk"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([this] { return Router::instance().depth() == 0; }));
     EXPECT_EQ(controller->favourites.size(), 2);
@@ -426,7 +426,7 @@ TEST_F(PanelTest, FavouritesGoToAFileAndComeBackThroughTheHeadingButtons)
     ASSERT_TRUE(waitUntil([this] { return dialogText() == "导入完成: 新增1个, 跳过0个已存在的."; }));
     Router::instance().back();
     ASSERT_EQ(favouriteRows().size(), 1);
-    EXPECT_EQ(favouriteRows()[0]->findChild<QLabel*>("favouriteText")->toolTip(), "lab");
+    EXPECT_EQ(favouriteRows().title(0), "lab");
     EXPECT_EQ(asked, QList<FileChoice>({ FileChoice::Save, FileChoice::Open }));
 
     // A cancelled choice does nothing.

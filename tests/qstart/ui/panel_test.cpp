@@ -3,6 +3,7 @@
 #include "page/homepage/qstart.h"
 #include "page/layout/dialogs.h"
 #include "page/layout/textpieces.h"
+#include "savedlist.h"
 #include "toplayer.h"
 
 #include <QDateTime>
@@ -39,31 +40,27 @@ protected:
         return found ? found : host->findChild<T*>(name);
     }
     void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
-    QList<QWidget*> entries() const
-    {
-        flushDeletes();
-        return host->findChildren<QWidget*>("qstartEntry");
-    }
+    SavedList entries() const { return { host->findChild<SavedItemsView*>("qstartListArea") }; }
     // Opens the edit dialog of the entry at this position.
-    void edit(int at) { click(entries()[at]->findChild<QToolButton*>("qstartEdit")); }
+    void edit(int at) { entries().clickButton(at, 0); }
 
     QWidget* host = nullptr;
 };
 
 TEST_F(QstartPanelTest, AddTwiceGivesTwoNewEntriesWithTheDefaultIcon)
 {
-    EXPECT_EQ(find<QScrollArea>("qstartListArea")->size(), QSize(300, 280));
+    EXPECT_EQ(find<QAbstractScrollArea>("qstartListArea")->size(), QSize(300, 280));
     auto* add = find<QToolButton>("qstartAdd");
     EXPECT_EQ(add->toolTip(), "点击添加");
     click(add);
     ASSERT_TRUE(waitUntil([&] { return controller->entries.size() == 1; }));
     click(add);
     ASSERT_TRUE(waitUntil([&] { return entries().size() == 2; }));
-    for (QWidget* entry : entries()) {
-        EXPECT_EQ(entry->findChild<ElidedLabel*>("qstartTitle")->fullText(), "新建项目");
-        EXPECT_FALSE(entry->findChild<QLabel*>("qstartAvatar")->property("image").toBool());
-        EXPECT_EQ(entry->findChild<QToolButton*>("qstartEdit")->toolTip(), "编辑");
-        EXPECT_EQ(entry->findChild<QToolButton*>("qstartDelete")->toolTip(), "删除");
+    for (int at = 0; at < 2; ++at) {
+        EXPECT_EQ(entries().title(at), "新建项目");
+        EXPECT_FALSE(entries().showsImage(at));
+        EXPECT_EQ(entries().buttonTip(at, 0), "编辑");
+        EXPECT_EQ(entries().buttonTip(at, 1), "删除");
     }
 }
 
@@ -77,16 +74,15 @@ TEST_F(QstartPanelTest, LinesShowNamePathAndImageAndAClickStarts)
     runTask(controller->saveEntry({}, controller->entries[0].value("id"),
         { "client", FakePrograms::path("mstsc"), image, "", "/v:127.0.0.1" }));
     ASSERT_EQ(entries().size(), 1);
-    QWidget* entry = entries()[0];
-    EXPECT_EQ(entry->findChild<ElidedLabel*>("qstartSubtitle")->fullText(), FakePrograms::path("mstsc"));
-    EXPECT_TRUE(entry->findChild<QLabel*>("qstartAvatar")->property("image").toBool());
-    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(entry->width() / 2, entry->height() / 2));
+    EXPECT_EQ(entries().subtitle(0), FakePrograms::path("mstsc"));
+    EXPECT_TRUE(entries().showsImage(0));
+    entries().click(0);
     ASSERT_TRUE(waitUntil([&] { return fakes.calls("mstsc").size() == 1; }));
     EXPECT_EQ(fakes.calls("mstsc")[0], QStringList { "/v:127.0.0.1" });
 }
 
-// Entries are built again on every reload; an image changed on disk in between is shown as it now is,
-// an unchanged one as before.
+// A saved entry reads its image again: an image changed on disk in between is shown as it now is, an
+// unchanged one as before.
 TEST_F(QstartPanelTest, ReloadedLinesShowTheImageAsItIsOnDisk)
 {
     const QString image = workDir() + "/icon.png";
@@ -99,7 +95,7 @@ TEST_F(QstartPanelTest, ReloadedLinesShowTheImageAsItIsOnDisk)
         ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
     };
     auto shownColor = [&] {
-        const QPixmap shown = entries()[0]->findChild<QLabel*>("qstartAvatar")->pixmap();
+        const QPixmap shown = entries().view->avatarOf(0);
         const QImage drawn = shown.toImage();
         return drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
     };
@@ -185,10 +181,86 @@ TEST_F(QstartPanelTest, DeleteAsksFirst)
     addStored("a", "p", "");
     addStored("b", "p", "");
     ASSERT_EQ(entries().size(), 2);
-    click(entries()[0]->findChild<QToolButton*>("qstartDelete"));
+    entries().clickButton(0, 1);
     click(find<QPushButton>("confirmOk"));
     ASSERT_TRUE(waitUntil([&] { return entries().size() == 1; }));
     EXPECT_EQ(storedRows().size(), 1);
     EXPECT_EQ(textOf(controller->entries[0], "name"), "b");
     ASSERT_TRUE(waitUntil([&] { return Router::instance().top() == nullptr; }));
+}
+
+// The keyboard: the arrows choose a row, Enter starts it, Delete asks before it deletes.
+TEST_F(QstartPanelTest, KeysStartAndDeleteTheCurrentRow)
+{
+    addStored("client", FakePrograms::path("mstsc"), "", "/k");
+    addStored("other", "p", "");
+    SavedItemsView* view = entries().view;
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Home);
+    ASSERT_EQ(view->currentIndex().row(), 0);
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return fakes.calls("mstsc").size() == 1; }));
+    EXPECT_EQ(fakes.calls("mstsc")[0], QStringList { "/k" });
+
+    QTest::keyClick(view, Qt::Key_Down);
+    ASSERT_EQ(view->currentIndex().row(), 1);
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_NE(find<QPushButton>("confirmOk"), nullptr);
+    click(find<QPushButton>("confirmOk"));
+    ASSERT_TRUE(waitUntil([&] { return entries().size() == 1; }));
+    EXPECT_EQ(entries().title(0), "client");
+}
+
+// The confirmation deletes the entry it was opened for, whatever became of the list meanwhile.
+TEST_F(QstartPanelTest, ListChangedWhileTheConfirmationIsOpen)
+{
+    addStored("a", "p", "");
+    addStored("b", "p", "");
+    addStored("c", "p", "");
+    entries().clickButton(1, 1);
+    ASSERT_NE(find<QPushButton>("confirmOk"), nullptr);
+    runTask(controller->deleteEntry(controller->entries[0].value("id")));
+    runTask(controller->addEntry({}));
+    click(find<QPushButton>("confirmOk"));
+    ASSERT_TRUE(waitUntil([&] { return Router::instance().top() == nullptr; }));
+    QStringList names;
+    for (const Row& row : storedRows()) {
+        names << textOf(row, "name");
+    }
+    EXPECT_EQ(names, (QStringList { "c", "新建项目" }));
+    EXPECT_EQ(entries().size(), 2);
+    EXPECT_EQ(entries().title(0), "c");
+}
+
+// Empty and huge texts, a picture that is no image, one that is missing and a large one: every row
+// paints, cut to its width; what cannot be read shows the default symbol, the large one is read small.
+TEST_F(QstartPanelTest, RowsWithEmptyOrHugeFieldsAndPicturesThatDoNotLoad)
+{
+    const QString broken = workDir() + "/broken.png";
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    const QString large = workDir() + "/large.png";
+    QImage picture(3000, 2000, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(large));
+    const QString huge(100000, QChar(u'长'));
+    for (const auto& [name, icon] : { std::pair { QString(), QString() }, { huge, broken },
+             { "missing", workDir() + "/none.png" }, { "large", large } }) {
+        runTask(saveData({}, Qstart::table,
+            Row { { "id", QVariant() }, { "name", name }, { "path", huge }, { "icon", icon } }));
+    }
+    runTask(controller->initDataList());
+    const SavedList list = entries();
+    ASSERT_EQ(list.size(), 4);
+    const QImage drawn = list.view->grab().toImage();
+    EXPECT_FALSE(drawn.isNull());
+    EXPECT_FALSE(list.showsImage(0));
+    EXPECT_FALSE(list.showsImage(1));
+    EXPECT_FALSE(list.showsImage(2));
+    ASSERT_TRUE(list.showsImage(3));
+    EXPECT_LE(list.view->avatarOf(3).width(), 36 * 3);
+    // The whole text is in the tool tip.
+    EXPECT_EQ(list.view->toolTipAt(list.rowRect(1).topLeft() + QPoint(60, 8)), huge);
 }

@@ -21,6 +21,7 @@ struct Fake {
     int64_t size = 1048576;
     std::u16string name = u"a.txt";
     std::u16string longPath;
+    uint32_t claimedLength = 0; // what a length query answers; 0: the path's own length
 };
 
 Fake& fake()
@@ -71,9 +72,10 @@ FAKE_EXPORT const char* Fake_Log()
 {
     return fake().log.c_str();
 }
-FAKE_EXPORT void Fake_SetLongPath(uint32_t units)
+FAKE_EXPORT void Fake_SetLongPath(uint32_t units, uint32_t claimedLength)
 {
     fake().longPath.assign(units, u'x');
+    fake().claimedLength = claimedLength;
 }
 
 FAKE_EXPORT void Everything_SetSearchW(const char16_t* s)
@@ -206,6 +208,10 @@ FAKE_EXPORT uint32_t Everything_GetResultFullPathNameW(uint32_t i, char16_t* buf
 {
     record("GetResultFullPathNameW " + std::to_string(i) + " size " + std::to_string(size));
     std::u16string path = fake().longPath.empty() ? std::u16string(u"C:\\Tools\\a.txt") : fake().longPath;
+    // Without a buffer: the length the path needs, as the SDK's library answers (or what the test says).
+    if (!buffer) {
+        return fake().claimedLength ? fake().claimedLength : uint32_t(path.size());
+    }
     // Writes the whole buffer it was told of, as a library that fills it to the end does.
     size_t copied = std::min<size_t>(path.size(), size);
     std::memcpy(buffer, path.data(), copied * 2);

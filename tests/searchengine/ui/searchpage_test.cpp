@@ -6,14 +6,19 @@
 #include "page/homepage/searchpage.h"
 #include "searchengine/fileicon.h"
 #include "searchengine/searchcontroller.h"
+#include "searchengine/searchresultmodel.h"
 #include "tools/controllers/commandgate.h"
 #include "tools/paths.h"
 #include "tools/registry.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -74,6 +79,12 @@ TEST(SearchValues, CommandGate)
 
 namespace {
 
+// Folders whose names make a path of more than 260 units.
+QString deepFolders()
+{
+    return QString(120, u'd') + u'/' + QString(120, u'e');
+}
+
 bool libraryMapped()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
@@ -91,6 +102,7 @@ protected:
         writeFile(root + "/ABC2.pdf");
         writeFile(root + "/xabc/inside.md");
         writeFile(root + "/other.txt");
+        writeFile(root + "/" + deepFolders() + "/longpathresult.txt");
         for (int i = 0; i < 150; ++i) {
             writeFile(root + QStringLiteral("/many/many_%1.txt").arg(i, 3, 10, QLatin1Char('0')));
         }
@@ -334,30 +346,105 @@ TEST_F(SearchPageTest, TitlesScrollWithTheLinesInANarrowWindow)
     auto page = openPage(QStringLiteral("abc"));
     page->resize(800, 600);
     QCoreApplication::processEvents();
-    auto* header = child<QWidget>(page.get(), "searchHeader");
+    auto* header = child<QHeaderView>(page.get(), "searchHeader");
     auto* list = child<SearchResultList>(page.get(), "searchResults");
     ASSERT_TRUE(header && list);
-    const auto titleAt = [&](const QString& text) -> QLabel* {
-        for (QLabel* label : header->findChildren<QLabel*>()) {
-            if (label->text() == text) {
-                return label;
-            }
-        }
-        return nullptr;
-    };
-    QLabel* created = titleAt(QStringLiteral("创建时间"));
-    QLabel* size = titleAt(QStringLiteral("大小(MB)"));
-    ASSERT_TRUE(created && size);
-    EXPECT_EQ(created->width(), 110);
-    EXPECT_GT(created->x(), size->x() + size->width());
+    const QRect created = list->titleRect(SearchResultModel::CreatedColumn);
+    const QRect size = list->titleRect(SearchResultModel::SizeColumn);
+    EXPECT_EQ(created.width(), 110);
+    EXPECT_GT(created.x(), size.x() + size.width());
     const auto onPage = [&](QWidget* w) { return w->mapTo(page.get(), QPoint()).x(); };
-    const int before = onPage(created);
+    const int before = onPage(header->viewport()) + created.x();
     // The title over the size column starts where that column starts in the lines.
     const int sizeColumn = onPage(list->viewport()) + list->rowRect(0).left() + 24 + 10 + 200 + 10 + 710;
-    EXPECT_NEAR(onPage(size), sizeColumn, 12);
+    EXPECT_NEAR(onPage(header->viewport()) + size.x(), sizeColumn, 12);
     list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
     QCoreApplication::processEvents();
     const int scrolled = list->horizontalScrollBar()->value();
     ASSERT_GT(scrolled, 300);
-    EXPECT_EQ(onPage(created), before - scrolled);
+    EXPECT_EQ(onPage(header->viewport()) + list->titleRect(SearchResultModel::CreatedColumn).x(),
+        before - scrolled);
+}
+
+// The keyboard and the context menu reach what a click and a long press do; "复制路径" copies the full
+// path.
+TEST_F(SearchPageTest, KeysAndContextMenuOpenTheResultOrItsFolder)
+{
+    FakePrograms fakes;
+    auto page = openPage(QStringLiteral("inside"));
+    auto* list = child<SearchResultList>(page.get(), "searchResults");
+    ASSERT_EQ(list->rowCount(), 1);
+    const QString file = s_root->path() + "/xabc/inside.md";
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentIndex().row(), 0);
+    // One at a time: the openers run side by side and may end in either order.
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return fakes.calls("xdg-open").size() == 1; }));
+    QTest::keyClick(list, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return fakes.calls("xdg-open").size() == 2; }));
+    EXPECT_EQ(fakes.calls("xdg-open")[0], QStringList { file });
+    EXPECT_EQ(fakes.calls("xdg-open")[1], QStringList { s_root->path() + "/xabc" });
+
+    std::unique_ptr<QMenu> menu(list->menuFor(0, nullptr));
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        texts << action->text();
+    }
+    ASSERT_EQ(texts, (QStringList { "打开", "打开所在文件夹", "复制路径" }));
+    menu->actions()[1]->trigger();
+    ASSERT_TRUE(waitUntil([&] { return fakes.calls("xdg-open").size() == 3; }));
+    menu->actions()[0]->trigger();
+    ASSERT_TRUE(waitUntil([&] { return fakes.calls("xdg-open").size() == 4; }));
+    EXPECT_EQ(fakes.calls("xdg-open")[2], QStringList { s_root->path() + "/xabc" });
+    EXPECT_EQ(fakes.calls("xdg-open")[3], QStringList { file });
+    menu->actions()[2]->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), file);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// A click on a title sorts: the name by the engine (asked again in the other order), size and dates
+// over the rows at hand; the order holds for the next search.
+TEST_F(SearchPageTest, TitlesSortByNameThroughTheEngineAndBySizeOverTheRows)
+{
+    auto page = openPage(QStringLiteral("abc"));
+    auto* list = child<SearchResultList>(page.get(), "searchResults");
+    auto* header = list->horizontalHeader();
+    const auto clickTitle = [&](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(column) + 20, header->height() / 2));
+    };
+    ASSERT_EQ(names(), (QStringList { "abc1.txt", "ABC2.pdf", "xabc" }));
+    clickTitle(SearchResultModel::NameColumn);
+    ASSERT_TRUE(waitUntil([&] { return names() == QStringList({ "xabc", "ABC2.pdf", "abc1.txt" }); }));
+    clickTitle(SearchResultModel::NameColumn);
+    ASSERT_TRUE(waitUntil([&] { return names() == QStringList({ "abc1.txt", "ABC2.pdf", "xabc" }); }));
+
+    // Sizes: the folder and the empty file have 0.00 and keep their order among themselves.
+    clickTitle(SearchResultModel::SizeColumn);
+    EXPECT_EQ(names(), (QStringList { "ABC2.pdf", "xabc", "abc1.txt" }));
+    EXPECT_EQ(list->model()->index(0, SearchResultModel::NameColumn).data().toString(), "ABC2.pdf");
+    clickTitle(SearchResultModel::SizeColumn);
+    EXPECT_EQ(names(), (QStringList { "abc1.txt", "ABC2.pdf", "xabc" }));
+    // The folder column sorts nothing.
+    clickTitle(SearchResultModel::PathColumn);
+    EXPECT_EQ(names(), (QStringList { "abc1.txt", "ABC2.pdf", "xabc" }));
+    QTest::keyClick(child<QLineEdit>(page.get(), "searchField"), Qt::Key_Return);
+    EXPECT_EQ(names(), (QStringList { "abc1.txt", "ABC2.pdf", "xabc" }));
+    EXPECT_EQ(controller()->sortColumn, SearchController::SortColumn::Size);
+}
+
+// A path longer than 260 units is opened whole.
+TEST_F(SearchPageTest, AClickOpensAPathLongerThan260UnitsWhole)
+{
+    FakePrograms fakes;
+    auto page = openPage(QStringLiteral("longpathresult"));
+    auto* list = child<SearchResultList>(page.get(), "searchResults");
+    ASSERT_EQ(list->rowCount(), 1);
+    const QString full = controller()->resultRows[0].value("fullpathname").toString();
+    EXPECT_EQ(full, s_root->path() + "/" + deepFolders() + "/longpathresult.txt");
+    ASSERT_GT(full.size(), 260);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(0).center());
+    ASSERT_TRUE(waitUntil([&] { return fakes.calls("xdg-open").size() == 1; }));
+    EXPECT_EQ(fakes.calls("xdg-open")[0], QStringList { full });
 }

@@ -7,6 +7,7 @@
 #include "page/terminalpage/serial.h"
 #include "page/terminalpage/terminal.h"
 #include "page/terminalpage/termlist.h"
+#include "savedlist.h"
 #include "toplayer.h"
 
 #include <QCheckBox>
@@ -62,11 +63,7 @@ protected:
     }
     void click(const QString& name) { QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton); }
     QString dialogText() const { return topLayerText(); }
-    QList<QWidget*> entries() const
-    {
-        flushDeletes();
-        return host->findChildren<QWidget*>("termEntry");
-    }
+    SavedList entries() const { return { host->findChild<SavedItemsView*>("termListArea") }; }
     QStringList checkedBoxes() const
     {
         QStringList checked;
@@ -191,17 +188,17 @@ TEST_F(PanelTest, StartChecksTheFormAndStartsWithTheValuesAsTyped)
 TEST_F(PanelTest, SavedLoginIsListedAndStartedByAClick)
 {
     saveFromForm("127.0.0.1", "22", "SFTP");
-    QList<QWidget*> list = entries();
+    const SavedList list = entries();
     ASSERT_EQ(list.size(), 1);
-    EXPECT_EQ(list[0]->findChild<ElidedLabel*>("termTitle")->fullText(), "快速保存root@127.0.0.1");
-    EXPECT_EQ(list[0]->findChild<ElidedLabel*>("termSubtitle")->fullText(), "SFTP://root@127.0.0.1:22");
-    EXPECT_FALSE(list[0]->findChild<QLabel*>("termAvatar")->property("image").toBool());
-    EXPECT_EQ(list[0]->findChild<QToolButton*>("termEdit")->toolTip(), "编辑");
-    EXPECT_EQ(list[0]->findChild<QToolButton*>("termDelete")->toolTip(), "删除");
+    EXPECT_EQ(list.title(0), "快速保存root@127.0.0.1");
+    EXPECT_EQ(list.subtitle(0), "SFTP://root@127.0.0.1:22");
+    EXPECT_FALSE(list.showsImage(0));
+    EXPECT_EQ(list.buttonTip(0, 0), "编辑");
+    EXPECT_EQ(list.buttonTip(0, 1), "删除");
 
     // Starting uses the saved protocol, whatever box the form shows.
     click("protocol_RDP");
-    QTest::mouseClick(list[0], Qt::LeftButton, {}, QPoint(list[0]->width() / 2, 5));
+    list.click(0);
     const Commands clients = started(1);
     ASSERT_EQ(clients.size(), 1);
     ASSERT_EQ(clients[0].size(), 3);
@@ -212,13 +209,15 @@ TEST_F(PanelTest, SavedLoginIsListedAndStartedByAClick)
     for (const QLabel* label : host->findChildren<QLabel*>()) {
         EXPECT_FALSE(label->text().contains(testSecretMark));
     }
+    const QModelIndex row = list.view->model()->index(0, 0);
+    EXPECT_FALSE(row.data(Qt::AccessibleTextRole).toString().contains(testSecretMark));
+    EXPECT_FALSE(list.view->toolTipAt(list.rowRect(0).center()).contains(testSecretMark));
 
     // "点击添加" makes an empty entry, which says its target is empty when started.
     click("termAdd");
     ASSERT_TRUE(waitUntil([this] { return entries().size() == 2; }));
-    list = entries();
-    EXPECT_EQ(list[1]->findChild<ElidedLabel*>("termSubtitle")->fullText(), "://@:");
-    QTest::mouseClick(list[1], Qt::LeftButton, {}, QPoint(list[1]->width() / 2, 5));
+    EXPECT_EQ(list.subtitle(1), "://@:");
+    list.click(1);
     EXPECT_EQ(dialogText(), "发生错误: 目标地址不能为空.");
 }
 
@@ -226,7 +225,7 @@ TEST_F(PanelTest, EditDialogShowsTheRowAndSavesOnlyWhenAsked)
 {
     saveFromForm("127.0.0.1", "", "TELNET");
     const Row stored = storedRows()[0];
-    QTest::mouseClick(entries()[0]->findChild<QToolButton*>("termEdit"), Qt::LeftButton);
+    entries().clickButton(0, 0);
     ASSERT_EQ(Router::instance().depth(), 1);
     EXPECT_EQ(controller->selectedProtocol, "TELNET");
     Layer* dialog = Router::instance().top();
@@ -273,7 +272,7 @@ TEST_F(PanelTest, EditDialogShowsTheRowAndSavesOnlyWhenAsked)
     picture.fill(Qt::red);
     const QString image = dir.filePath("avatar.png");
     ASSERT_TRUE(picture.save(image));
-    QTest::mouseClick(entries()[0]->findChild<QToolButton*>("termEdit"), Qt::LeftButton);
+    entries().clickButton(0, 0);
     type("termEdit_name", "lab");
     type("termEdit_icon", image);
     type("termEdit_port", "2323");
@@ -296,26 +295,23 @@ TEST_F(PanelTest, EditDialogShowsTheRowAndSavesOnlyWhenAsked)
     EXPECT_EQ(saved["port"].toString(), "2323");
     EXPECT_EQ(saved["protocol"].toString(), "HTTPS");
     EXPECT_EQ(saved["password"], stored["password"]);
-    ASSERT_TRUE(waitUntil([this] {
-        return entries().size() == 1
-            && entries()[0]->findChild<ElidedLabel*>("termTitle")->fullText() == "lab";
-    }));
-    EXPECT_TRUE(entries()[0]->findChild<QLabel*>("termAvatar")->property("image").toBool());
+    ASSERT_TRUE(waitUntil([this] { return entries().size() == 1 && entries().title(0) == "lab"; }));
+    EXPECT_TRUE(entries().showsImage(0));
 }
 
 TEST_F(PanelTest, DeleteAsksFirstAndTheLastDeletedLeavesAnEmptyList)
 {
     saveFromForm("127.0.0.1", "", "SSH");
-    QTest::mouseClick(entries()[0]->findChild<QToolButton*>("termDelete"), Qt::LeftButton);
+    entries().clickButton(0, 1);
     ASSERT_EQ(Router::instance().depth(), 1);
     click("confirmCancel");
     EXPECT_EQ(Router::instance().depth(), 0);
     EXPECT_EQ(storedRows().size(), 1);
-    QTest::mouseClick(entries()[0]->findChild<QToolButton*>("termDelete"), Qt::LeftButton);
+    entries().clickButton(0, 1);
     click("confirmOk");
     ASSERT_TRUE(waitUntil([] { return Router::instance().depth() == 0; }));
     EXPECT_TRUE(storedRows().isEmpty());
-    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_EQ(entries().size(), 0);
 }
 
 TEST_F(PanelTest, ImportMenuAddsTheHostsOfTheSshConfig)
@@ -339,6 +335,6 @@ TEST_F(PanelTest, ImportMenuAddsTheHostsOfTheSshConfig)
     ASSERT_TRUE(done);
     EXPECT_EQ(notices, QStringList { "导入完成: 新增2个, 跳过0个已存在的." });
     ASSERT_EQ(entries().size(), 2);
-    EXPECT_EQ(entries()[0]->findChild<ElidedLabel*>("termTitle")->fullText(), "web");
-    EXPECT_EQ(entries()[1]->findChild<ElidedLabel*>("termSubtitle")->fullText(), "SSH://@127.0.0.3:2222");
+    EXPECT_EQ(entries().title(0), "web");
+    EXPECT_EQ(entries().subtitle(1), "SSH://@127.0.0.3:2222");
 }
