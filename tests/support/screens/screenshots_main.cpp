@@ -1,0 +1,68 @@
+// varnek_screens FOLDER [NAME...]: draws the named screens (all when none is named) at every window size
+// into FOLDER as NAME-WIDTHxHEIGHT.png, as the screen tests draw them.
+
+#include "screens.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+// The program's own progress messages and the offscreen platform's notes would bury the file list.
+void quiet(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg
+        || message.startsWith(QLatin1String("This plugin does not support"))) {
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qInstallMessageHandler(quiet);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FOLDER [NAME...]\n", argv[0]);
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    screens::prepareApplication(app);
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "cannot make %s\n", argv[1]);
+        return 1;
+    }
+    QStringList wanted;
+    for (int i = 2; i < argc; ++i) {
+        wanted << QString::fromLocal8Bit(argv[i]);
+    }
+    if (wanted.isEmpty()) {
+        wanted = screens::names();
+    }
+    int failures = 0;
+    for (const QString& name : wanted) {
+        for (const QSize& size : screens::windowSizes) {
+            const QString file = folder.filePath(screens::fileName(name, size));
+            try {
+                if (!screens::render(name, size).save(file)) {
+                    throw std::runtime_error("cannot write the picture");
+                }
+                std::printf("%s\n", qPrintable(file));
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "%s: %s\n", qPrintable(file), error.what());
+                ++failures;
+            }
+        }
+    }
+    return failures ? 1 : 0;
+}
