@@ -211,6 +211,8 @@ QToolButton#todoAdd { border: 1px solid {primary}; border-radius: 8px; }
 QComboBox#cardSelector[connected="true"] { color: {cardConnected}; }
 QComboBox#cardSelector[connected="false"] { color: {cardOther}; }
 QComboBox#cardSelector QAbstractItemView { color: {onSurface}; }
+QComboBox QAbstractItemView { selection-background-color: {primaryContainer}; selection-color: {onSurface}; }
+#confirmFrame { background: {dialogBackground}; border-radius: 20px; }
 #aboutDivider { background: {outlineVariant}; }
 #secureCrtPathField, #xshellPathField { border: 1px solid {outlineVariant}; border-radius: 12px; padding: 2px 8px; }
 QLineEdit[commandField="true"] { background: {surfaceVariant}; border: 1px solid {outlineVariant}; border-radius: 12px; padding: 4px 10px; }

@@ -29,13 +29,16 @@
 #include "tools/tasks.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -239,6 +242,16 @@ public:
         for (int attempt = 0; attempt < 40; ++attempt) {
             settle(attempt == 0 ? 30 : 60);
             QImage now = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            // Open popups (a drop-down list, a menu) are windows of their own: laid over the picture
+            // where they stand.
+            QPainter painter(&now);
+            for (QWidget* popup : QApplication::topLevelWidgets()) {
+                if (popup != window.get() && popup->isVisible() && popup->windowType() == Qt::Popup) {
+                    painter.drawPixmap(
+                        popup->geometry().topLeft() - window->geometry().topLeft(), popup->grab());
+                }
+            }
+            painter.end();
             if (!last.isNull() && now == last) {
                 return now;
             }
@@ -351,6 +364,7 @@ const std::map<QString, Scenario>& scenarios()
             [](Stage& s) { showErrDialog(s.host(), QStringLiteral("配置填写出错,请检查配置!")); } },
         { QStringLiteral("dialog-command"),
             [](Stage& s) {
+                s.fakes.setLineDelay(QStringLiteral("ping"), 5);
                 cmmdWindow(s.host(), QStringLiteral("ping"), { QStringLiteral("127.0.0.1") });
                 Stage::waitFor([]() { return topText("commandText").contains(QStringLiteral("平均 = 0ms")); },
                     "command output");
@@ -371,9 +385,23 @@ const std::map<QString, Scenario>& scenarios()
                 link->click();
                 Stage::waitFor([]() { return Router::instance().depth() == 2; }, "link dialog open");
             } },
+        { QStringLiteral("popup-baud-rates"),
+            [](Stage& s) {
+                s.chooseTab(1);
+                auto* rates = s.window->findChild<QComboBox*>(QStringLiteral("baudRates"));
+                require(rates, "baud rate list");
+                rates->showPopup();
+                Stage::waitFor([rates]() { return rates->view()->isVisible(); }, "baud rates open");
+            } },
         { QStringLiteral("panel-ping-running"),
             [](Stage& s) {
                 s.chooseTab(2);
+                // Mid-run: the start line and three replies, then the ping goes on waiting.
+                QString replies = QStringLiteral("正在 Ping 127.0.0.1 具有 32 字节的数据:\r\n");
+                for (int i = 0; i < 3; ++i) {
+                    replies += QStringLiteral("来自 127.0.0.1 的回复: 字节=32 时间<1ms TTL=128\r\n");
+                }
+                s.fakes.setOutput(QStringLiteral("ping"), QStringEncoder("GBK").encode(replies));
                 s.fakes.setHold(QStringLiteral("ping"), 60000);
                 auto* controller = Registry::find<NetworktestController>(NetworktestController::tag);
                 PingOptions typed;
@@ -381,7 +409,9 @@ const std::map<QString, Scenario>& scenarios()
                 typed.count = QStringLiteral("4");
                 require(controller->startPing(Context(), typed), "ping started");
                 Stage::waitFor(
-                    [controller]() { return controller->outputText.contains(QStringLiteral("平均 = 0ms")); },
+                    [controller]() {
+                        return controller->outputText.count(QStringLiteral("来自 127.0.0.1")) == 3;
+                    },
                     "ping output");
             } },
         { QStringLiteral("panel-scan-running"),

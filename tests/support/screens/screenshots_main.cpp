@@ -1,10 +1,15 @@
-// varnek_screens FOLDER [NAME...]: draws the named screens (all when none is named) at every window size
-// into FOLDER as NAME-WIDTHxHEIGHT.png, as the screen tests draw them.
+// varnek_screens [--changed-only] FOLDER [NAME...]: draws the named screens (all when none is named) at
+// every window size into FOLDER as NAME-WIDTHxHEIGHT.png, as the screen tests draw them, and prints the
+// files it wrote. With --changed-only a picture that the screen tests would take as equal to the one
+// already in FOLDER leaves that one as it is, so that drawing the references again changes only what
+// changed.
 
 #include "screens.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDir>
+#include <QImage>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -27,8 +32,11 @@ void quiet(QtMsgType type, const QMessageLogContext&, const QString& message)
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(quiet);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FOLDER [NAME...]\n", argv[0]);
+    int first = 1;
+    const bool changedOnly = argc > 1 && QByteArray(argv[1]) == "--changed-only";
+    first += changedOnly ? 1 : 0;
+    if (argc <= first) {
+        std::fprintf(stderr, "usage: %s [--changed-only] FOLDER [NAME...]\n", argv[0]);
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -37,13 +45,13 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     screens::prepareApplication(app);
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    const QDir folder(QString::fromLocal8Bit(argv[first]));
     if (!folder.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "cannot make %s\n", argv[1]);
+        std::fprintf(stderr, "cannot make %s\n", argv[first]);
         return 1;
     }
     QStringList wanted;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first + 1; i < argc; ++i) {
         wanted << QString::fromLocal8Bit(argv[i]);
     }
     if (wanted.isEmpty()) {
@@ -54,10 +62,15 @@ int main(int argc, char** argv)
         for (const QSize& size : screens::windowSizes) {
             const QString file = folder.filePath(screens::fileName(name, size));
             try {
-                if (!screens::render(name, size).save(file)) {
+                const QImage picture = screens::render(name, size);
+                if (changedOnly && screens::compare(picture, QImage(file)).same) {
+                    continue;
+                }
+                if (!picture.save(file)) {
                     throw std::runtime_error("cannot write the picture");
                 }
                 std::printf("%s\n", qPrintable(file));
+                std::fflush(stdout);
             } catch (const std::exception& error) {
                 std::fprintf(stderr, "%s: %s\n", qPrintable(file), error.what());
                 ++failures;
