@@ -6,6 +6,7 @@
 #include "page/homepage/nettest.h"
 #include "page/homepage/qstart.h"
 #include "page/homepage/searchpage.h"
+#include "page/layout/containers.h"
 #include "page/layout/dialogs.h"
 #include "page/layout/router.h"
 #include "page/route.h"
@@ -149,126 +150,6 @@ QString topText(const char* name)
     return label ? label->text() : QString();
 }
 
-// A run of one screen: its working directory, the stand-ins and the window.
-class Stage {
-public:
-    explicit Stage(QSize size)
-    {
-        if (!m_dir.isValid()) {
-            throw std::runtime_error("no temporary folder");
-        }
-        m_previous = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-        Registry::clear();
-        Router::instance().reset();
-        selectedCardIndex = 0;
-        findPath(m_dir.path());
-        writeFile(m_dir.path() + "/readme/readme.md",
-            QStringLiteral(
-                "# Varnek\n\n面向网络和系统管理员的桌面工具箱。\n\n- 网卡配置\n- 远程登录\n- 网络检测\n")
-                .toUtf8());
-        QDir(m_dir.path()).mkpath(QStringLiteral("app"));
-        QDir(m_dir.path()).mkpath(QStringLiteral("log"));
-        seedDatabase();
-        registerControllers();
-        Registry::find<IpDataController>(IpDataController::tag)->setCardReader(&seededCards);
-        auto* terminal = Registry::find<TerminalController>(TerminalController::tag);
-        terminal->setSerialPortLister([]() {
-            return QStringList { QStringLiteral("COM1"), QStringLiteral("COM3") };
-        });
-        Registry::find<NetworktestController>(NetworktestController::tag)->setClock(clock);
-        Registry::find<NetworktestController>(NetworktestController::tag)->setPingOs(Os::Windows);
-        Registry::find<TestDataControl>(TestDataControl::tag)->setClock(clock);
-        Registry::find<TestDataControl>(TestDataControl::tag)->setOs(Os::Windows);
-        installDialogReporters();
-        registerRoutes();
-        window = std::make_unique<MainWindow>();
-        window->prepare();
-        window->setMinimumSize(QSize(0, 0));
-        window->resize(size);
-        window->setMinimumSize(MainWindow::minimumWindowSize);
-        waitFor([this]() { return window->isVisible(); }, "window shown");
-        settle(50);
-    }
-
-    ~Stage()
-    {
-        auto* nettest = Registry::tryFind<NetworktestController>(NetworktestController::tag);
-        if (nettest && nettest->pingRunning) {
-            nettest->stopProcess();
-            waitUntil([nettest]() { return !nettest->pingRunning; }, 3000);
-        }
-        if (auto* quick = Registry::tryFind<TestDataControl>(TestDataControl::tag)) {
-            quick->stopCmmdFunc();
-        }
-        Router::instance().reset();
-        window.reset();
-        settle(10);
-        setErrorReporter({});
-        setInfoReporter({});
-        setResultReporter({});
-        setBarWindows({}, {});
-        try {
-            runTask(closeDatabase());
-        } catch (const std::exception&) {
-            // Nothing of the seeded directory is kept.
-        }
-        Registry::clear();
-        GolibLoader::instance().reset();
-        selectedCardIndex = 0;
-        settle(10);
-        QDir::setCurrent(m_previous);
-        findPath(m_previous);
-    }
-
-    QWidget* host() const { return window->tabPage(); }
-
-    void chooseTab(int index)
-    {
-        window->tabPage()->tabController()->setCurrentIndex(index);
-        settle();
-    }
-
-    static void waitFor(const std::function<bool()>& reached, const char* what, int ms = 10000)
-    {
-        require(waitUntil(reached, ms), what);
-    }
-
-    // The window as it is drawn once nothing changes any more: pictures are taken until two in a row
-    // are equal.
-    QImage picture()
-    {
-        QImage last;
-        for (int attempt = 0; attempt < 40; ++attempt) {
-            settle(attempt == 0 ? 30 : 60);
-            QImage now = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            // Open popups (a drop-down list, a menu) are windows of their own: laid over the picture
-            // where they stand.
-            QPainter painter(&now);
-            for (QWidget* popup : QApplication::topLevelWidgets()) {
-                if (popup != window.get() && popup->isVisible() && popup->windowType() == Qt::Popup) {
-                    painter.drawPixmap(
-                        popup->geometry().topLeft() - window->geometry().topLeft(), popup->grab());
-                }
-            }
-            painter.end();
-            if (!last.isNull() && now == last) {
-                return now;
-            }
-            last = std::move(now);
-        }
-        throw std::runtime_error("the screen keeps changing");
-    }
-
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    FakePrograms fakes;
-    std::unique_ptr<MainWindow> window;
-
-private:
-    QTemporaryDir m_dir;
-    QString m_previous;
-};
-
 // Search rows as the engine would give them.
 QList<QVariantMap> searchRows()
 {
@@ -295,29 +176,29 @@ QList<QVariantMap> searchRows()
     return rows;
 }
 
-using Scenario = std::function<void(Stage&)>;
+using Scenario = std::function<void(Scene&)>;
 
 const std::map<QString, Scenario>& scenarios()
 {
     static const std::map<QString, Scenario> table {
-        { QStringLiteral("tab-home"), [](Stage&) {} },
-        { QStringLiteral("tab-terminal"), [](Stage& s) { s.chooseTab(1); } },
-        { QStringLiteral("tab-nettest"), [](Stage& s) { s.chooseTab(2); } },
-        { QStringLiteral("tab-tools"), [](Stage& s) { s.chooseTab(3); } },
-        { QStringLiteral("tab-options"), [](Stage& s) { s.chooseTab(4); } },
-        { QStringLiteral("tab-about"), [](Stage& s) { s.chooseTab(5); } },
+        { QStringLiteral("tab-home"), [](Scene&) {} },
+        { QStringLiteral("tab-terminal"), [](Scene& s) { s.chooseTab(1); } },
+        { QStringLiteral("tab-nettest"), [](Scene& s) { s.chooseTab(2); } },
+        { QStringLiteral("tab-tools"), [](Scene& s) { s.chooseTab(3); } },
+        { QStringLiteral("tab-options"), [](Scene& s) { s.chooseTab(4); } },
+        { QStringLiteral("tab-about"), [](Scene& s) { s.chooseTab(5); } },
         { QStringLiteral("page-note-editor"),
-            [](Stage& s) {
-                Stage::waitFor(
+            [](Scene& s) {
+                Scene::waitFor(
                     []() { return Registry::tryFind<Qstart>(Qstart::tag) != nullptr; }, "start-up");
                 const QList<Row> notes = runTask(queryallDataFromTable(QStringLiteral("todolist")));
                 require(!notes.isEmpty(), "seeded notes");
                 startDetached(Router::instance().push(QStringLiteral("/todoedit"), notes.first()), "note");
-                Stage::waitFor([]() { return Router::instance().depth() == 1; }, "note editor open");
+                Scene::waitFor([]() { return Router::instance().depth() == 1; }, "note editor open");
                 (void)s;
             } },
         { QStringLiteral("page-search"),
-            [](Stage& s) {
+            [](Scene& s) {
                 // The page's own search never fires: its clock stands still. The rows are the engine's
                 // stand-in.
                 std::shared_ptr<Clock> clock = s.clock;
@@ -327,29 +208,29 @@ const std::map<QString, Scenario>& scenarios()
                     });
                 startDetached(Router::instance().push(QStringLiteral("/searchpage"), QStringLiteral("备份")),
                     "search page");
-                Stage::waitFor([]() { return Registry::tryFind<SearchController>(SearchController::tag); },
+                Scene::waitFor([]() { return Registry::tryFind<SearchController>(SearchController::tag); },
                     "search page open");
                 auto* controller = Registry::find<SearchController>(SearchController::tag);
                 controller->resultRows = searchRows();
                 controller->upDataSearchPage();
             } },
         { QStringLiteral("dialog-confirm-delete"),
-            [](Stage& s) { confirmDeleteDialog(s.host(), [](DialogLayer*) {}); } },
+            [](Scene& s) { confirmDeleteDialog(s.host(), [](DialogLayer*) {}); } },
         { QStringLiteral("dialog-qstart-edit"),
-            [](Stage& s) {
+            [](Scene& s) {
                 auto* qstart = Registry::find<Qstart>(Qstart::tag);
-                Stage::waitFor([qstart]() { return qstart->entries.size() == 3; }, "quick-launch rows");
+                Scene::waitFor([qstart]() { return qstart->entries.size() == 3; }, "quick-launch rows");
                 qStartEditWindow(s.host(), 1);
             } },
         { QStringLiteral("dialog-term-edit"),
-            [](Stage& s) {
+            [](Scene& s) {
                 s.chooseTab(1);
                 auto* terminal = Registry::find<TerminalController>(TerminalController::tag);
-                Stage::waitFor([terminal]() { return terminal->termList.size() == 2; }, "saved logins");
+                Scene::waitFor([terminal]() { return terminal->termList.size() == 2; }, "saved logins");
                 termEditWindow(s.host(), 0);
             } },
         { QStringLiteral("dialog-result-long"),
-            [](Stage& s) {
+            [](Scene& s) {
                 auto done = [](QString text) -> QCoro::Task<QString> { co_return text; };
                 QString text = QStringLiteral("已成功执行:\n");
                 for (int i = 1; i <= 3; ++i) {
@@ -361,40 +242,40 @@ const std::map<QString, Scenario>& scenarios()
                 showDialogFuture(s.host(), done(text + QStringLiteral("确定。")));
             } },
         { QStringLiteral("dialog-error"),
-            [](Stage& s) { showErrDialog(s.host(), QStringLiteral("配置填写出错,请检查配置!")); } },
+            [](Scene& s) { showErrDialog(s.host(), QStringLiteral("配置填写出错,请检查配置!")); } },
         { QStringLiteral("dialog-command"),
-            [](Stage& s) {
+            [](Scene& s) {
                 s.fakes.setLineDelay(QStringLiteral("ping"), 5);
                 cmmdWindow(s.host(), QStringLiteral("ping"), { QStringLiteral("127.0.0.1") });
-                Stage::waitFor([]() { return topText("commandText").contains(QStringLiteral("平均 = 0ms")); },
+                Scene::waitFor([]() { return topText("commandText").contains(QStringLiteral("平均 = 0ms")); },
                     "command output");
             } },
         { QStringLiteral("dialog-tcp-test"),
-            [](Stage& s) {
+            [](Scene& s) {
                 // A loopback address of its own, where nothing listens: the probe fails at once.
                 tcpTestWindow(s.host(), QStringLiteral("127.0.0.19"), QStringLiteral("47119"));
-                Stage::waitFor([]() { return topText("dialogText").endsWith(QStringLiteral("检测完成...")); },
+                Scene::waitFor([]() { return topText("dialogText").endsWith(QStringLiteral("检测完成...")); },
                     "port test result");
             } },
         { QStringLiteral("dialog-link"),
-            [](Stage& s) {
+            [](Scene& s) {
                 scenarios().at(QStringLiteral("page-note-editor"))(s);
                 Layer* page = Router::instance().top();
                 auto* link = page->findChild<QAbstractButton*>(QStringLiteral("linkButton"));
                 require(link, "link button");
                 link->click();
-                Stage::waitFor([]() { return Router::instance().depth() == 2; }, "link dialog open");
+                Scene::waitFor([]() { return Router::instance().depth() == 2; }, "link dialog open");
             } },
         { QStringLiteral("popup-baud-rates"),
-            [](Stage& s) {
+            [](Scene& s) {
                 s.chooseTab(1);
                 auto* rates = s.window->findChild<QComboBox*>(QStringLiteral("baudRates"));
                 require(rates, "baud rate list");
                 rates->showPopup();
-                Stage::waitFor([rates]() { return rates->view()->isVisible(); }, "baud rates open");
+                Scene::waitFor([rates]() { return rates->view()->isVisible(); }, "baud rates open");
             } },
         { QStringLiteral("panel-ping-running"),
-            [](Stage& s) {
+            [](Scene& s) {
                 s.chooseTab(2);
                 // Mid-run: the start line and three replies, then the ping goes on waiting.
                 QString replies = QStringLiteral("正在 Ping 127.0.0.1 具有 32 字节的数据:\r\n");
@@ -408,14 +289,14 @@ const std::map<QString, Scenario>& scenarios()
                 typed.target = QStringLiteral("127.0.0.1");
                 typed.count = QStringLiteral("4");
                 require(controller->startPing(Context(), typed), "ping started");
-                Stage::waitFor(
+                Scene::waitFor(
                     [controller]() {
                         return controller->outputText.count(QStringLiteral("来自 127.0.0.1")) == 3;
                     },
                     "ping output");
             } },
         { QStringLiteral("panel-scan-running"),
-            [](Stage& s) {
+            [](Scene& s) {
                 s.chooseTab(2);
                 auto* controller = Registry::find<NetworktestController>(NetworktestController::tag);
                 controller->scanPing = true;
@@ -432,6 +313,121 @@ const std::map<QString, Scenario>& scenarios()
 }
 
 } // namespace
+
+Scene::Scene(QSize size)
+{
+    if (!m_dir.isValid()) {
+        throw std::runtime_error("no temporary folder");
+    }
+    m_previous = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    Registry::clear();
+    Router::instance().reset();
+    selectedCardIndex = 0;
+    findPath(m_dir.path());
+    writeFile(m_dir.path() + "/readme/readme.md",
+        QStringLiteral(
+            "# Varnek\n\n面向网络和系统管理员的桌面工具箱。\n\n- 网卡配置\n- 远程登录\n- 网络检测\n")
+            .toUtf8());
+    QDir(m_dir.path()).mkpath(QStringLiteral("app"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("log"));
+    seedDatabase();
+    registerControllers();
+    Registry::find<IpDataController>(IpDataController::tag)->setCardReader(&seededCards);
+    auto* terminal = Registry::find<TerminalController>(TerminalController::tag);
+    terminal->setSerialPortLister([]() {
+        return QStringList { QStringLiteral("COM1"), QStringLiteral("COM3") };
+    });
+    Registry::find<NetworktestController>(NetworktestController::tag)->setClock(clock);
+    Registry::find<NetworktestController>(NetworktestController::tag)->setPingOs(Os::Windows);
+    Registry::find<TestDataControl>(TestDataControl::tag)->setClock(clock);
+    Registry::find<TestDataControl>(TestDataControl::tag)->setOs(Os::Windows);
+    installDialogReporters();
+    registerRoutes();
+    window = std::make_unique<MainWindow>();
+    window->prepare();
+    window->setMinimumSize(QSize(0, 0));
+    window->resize(size);
+    window->setMinimumSize(MainWindow::minimumWindowSize);
+    waitFor([this]() { return window->isVisible(); }, "window shown");
+    settle(50);
+}
+
+Scene::~Scene()
+{
+    auto* nettest = Registry::tryFind<NetworktestController>(NetworktestController::tag);
+    if (nettest && nettest->pingRunning) {
+        nettest->stopProcess();
+        waitUntil([nettest]() { return !nettest->pingRunning; }, 3000);
+    }
+    if (auto* quick = Registry::tryFind<TestDataControl>(TestDataControl::tag)) {
+        quick->stopCmmdFunc();
+    }
+    Router::instance().reset();
+    window.reset();
+    settle(10);
+    setErrorReporter({});
+    setInfoReporter({});
+    setResultReporter({});
+    setBarWindows({}, {});
+    try {
+        runTask(closeDatabase());
+    } catch (const std::exception&) {
+        // Nothing of the seeded directory is kept.
+    }
+    Registry::clear();
+    GolibLoader::instance().reset();
+    selectedCardIndex = 0;
+    settle(10);
+    QDir::setCurrent(m_previous);
+    findPath(m_previous);
+}
+
+void Scene::chooseTab(int index)
+{
+    window->tabPage()->tabController()->setCurrentIndex(index);
+    auto* page = qobject_cast<KeepAliveWrapper*>(window->tabPage()->body()->widget(index));
+    waitFor([page]() { return page && page->child(); }, "tab page built");
+    // Its panels' first reads are queued behind its making.
+    QCoreApplication::sendPostedEvents();
+}
+
+void Scene::waitFor(const std::function<bool()>& reached, const char* what, int ms)
+{
+    require(waitUntil(reached, ms), what);
+}
+
+QImage Scene::picture()
+{
+    QImage last;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        settle(attempt == 0 ? 30 : 60);
+        QImage now = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // Open popups (a drop-down list, a menu) are windows of their own: laid over the picture
+        // where they stand.
+        QPainter painter(&now);
+        for (QWidget* popup : QApplication::topLevelWidgets()) {
+            if (popup != window.get() && popup->isVisible() && popup->windowType() == Qt::Popup) {
+                painter.drawPixmap(popup->geometry().topLeft() - window->geometry().topLeft(), popup->grab());
+            }
+        }
+        painter.end();
+        if (!last.isNull() && now == last) {
+            return now;
+        }
+        last = std::move(now);
+    }
+    throw std::runtime_error("the screen keeps changing");
+}
+
+void Scene::apply(const QString& name)
+{
+    const auto found = scenarios().find(name);
+    if (found == scenarios().end()) {
+        throw std::invalid_argument("no screen named " + name.toStdString());
+    }
+    found->second(*this);
+}
 
 QStringList names()
 {
@@ -456,13 +452,12 @@ void prepareApplication(QApplication& app)
 
 QImage render(const QString& name, QSize size)
 {
-    const auto found = scenarios().find(name);
-    if (found == scenarios().end()) {
+    if (scenarios().find(name) == scenarios().end()) {
         throw std::invalid_argument("no screen named " + name.toStdString());
     }
-    Stage stage(size);
-    found->second(stage);
-    return stage.picture();
+    Scene scene(size);
+    scene.apply(name);
+    return scene.picture();
 }
 
 Comparison compare(const QImage& actual, const QImage& reference, QImage* difference)

@@ -1,10 +1,19 @@
 #pragma once
 
+#include "fakes.h"
+#include "manualclock.h"
+#include "page/app.h"
+#include "page/tab.h"
+
 #include <QImage>
 #include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
 
 class QApplication;
 
@@ -28,6 +37,34 @@ QString fileName(const QString& name, QSize size);
 // Sets up the application as the program does (theme, fonts) and makes drawing repeatable (no
 // blinking text cursor). Call once, after the QApplication is made on the offscreen platform.
 void prepareApplication(QApplication& app);
+
+// The seeded working directory (the current directory and the program's paths while it lives) and a
+// shown main window of that size over it; everything is put back on destruction.
+class Scene {
+public:
+    explicit Scene(QSize size);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // Brings the window into the named screen's state (the tab chosen, the dialog open, ...).
+    void apply(const QString& name);
+    // The window as it is drawn once nothing changes any more, open popups included.
+    QImage picture();
+
+    QWidget* host() const { return window->tabPage(); }
+    void chooseTab(int index);
+    // Runs the event loop until reached() holds; throws std::runtime_error naming `what` otherwise.
+    static void waitFor(const std::function<bool()>& reached, const char* what, int ms = 10000);
+
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    FakePrograms fakes;
+    std::unique_ptr<MainWindow> window;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
 
 // Draws one screen in a main window of that size, from a freshly seeded working directory that is
 // removed again afterwards. Throws std::invalid_argument for an unknown name and std::runtime_error when
