@@ -5,6 +5,7 @@
 #include "page/app.h"
 #include "page/homepage/nettest.h"
 #include "page/homepage/qstart.h"
+#include "page/homepage/richtexttoolbar.h"
 #include "page/homepage/searchpage.h"
 #include "page/layout/containers.h"
 #include "page/layout/dialogs.h"
@@ -14,6 +15,7 @@
 #include "page/terminalpage/termedit.h"
 #include "searchengine/searchcontroller.h"
 #include "testutil.h"
+#include "theme/icons.h"
 #include "theme/themedata.h"
 #include "tools/context.h"
 #include "tools/controllers/ipdatacontroller.h"
@@ -32,17 +34,25 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <map>
@@ -176,6 +186,118 @@ QList<QVariantMap> searchRows()
     return rows;
 }
 
+// Every kind of control the screens use, in each state it can be in: resting, under the pointer,
+// pressed, disabled and checked (a kind that cannot be pressed or checked leaves that cell empty).
+QWidget* controlStates(QWidget* parent)
+{
+    auto* grid = new QWidget(parent);
+    auto* layout = new QGridLayout(grid);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setHorizontalSpacing(14);
+    layout->setVerticalSpacing(6);
+    const QStringList states { QStringLiteral("resting"), QStringLiteral("hover"), QStringLiteral("pressed"),
+        QStringLiteral("disabled"), QStringLiteral("checked") };
+    for (int column = 0; column < states.size(); ++column) {
+        layout->addWidget(new QLabel(states[column], grid), 0, column + 1);
+    }
+    const auto button = [](const char* name, const char* property = nullptr, QVariant value = {}) {
+        return [=](QWidget* p) -> QWidget* {
+            auto* b = new QPushButton(QStringLiteral("开始配置"), p);
+            b->setObjectName(QLatin1String(name));
+            if (property) {
+                b->setProperty(property, value);
+            }
+            return b;
+        };
+    };
+    const auto field = [](const char* name, const char* property = nullptr) {
+        return [=](QWidget* p) -> QWidget* {
+            auto* f = new QLineEdit(QStringLiteral("127.0.0.1"), p);
+            f->setObjectName(QLatin1String(name));
+            if (property) {
+                f->setProperty(property, true);
+            }
+            f->setFixedWidth(130);
+            return f;
+        };
+    };
+    const auto tool = [](const char* name, bool format = false) {
+        return [=](QWidget* p) -> QWidget* {
+            QToolButton* b = format ? new FormatButton(p) : new QToolButton(p);
+            b->setObjectName(QLatin1String(name));
+            b->setIcon(materialIcon(QStringLiteral("add"), 20, themeColors().primary));
+            b->setIconSize(QSize(20, 20));
+            b->setCheckable(format);
+            return b;
+        };
+    };
+    const std::pair<const char*, std::function<QWidget*(QWidget*)>> kinds[] = {
+        { "button", button("") },
+        { "emphasis", button("", "emphasis", true) },
+        { "secondary", button("", "tone", QStringLiteral("secondary")) },
+        { "filled", button("filledButton") },
+        { "confirmCancel", button("confirmCancel") },
+        { "confirmOk", button("confirmOk") },
+        { "todoSave", button("todoSave") },
+        { "browse", button("secureCrtBrowse") },
+        { "tool", tool("") },
+        { "todoAdd", tool("todoAdd") },
+        { "format", tool("", true) },
+        { "field", field("") },
+        { "command", field("", "commandField") },
+        { "path", field("secureCrtPathField") },
+        { "drop-down",
+            [](QWidget* p) -> QWidget* {
+                auto* box = new QComboBox(p);
+                box->addItems({ QStringLiteral("9600"), QStringLiteral("115200") });
+                return box;
+            } },
+        { "check",
+            [](QWidget* p) -> QWidget* {
+                auto* box = new QCheckBox(QStringLiteral("包含数字"), p);
+                box->setProperty("textSize", 18);
+                box->setFont(themeFont(18));
+                return box;
+            } },
+        { "radio", [](QWidget* p) -> QWidget* { return new QRadioButton(QStringLiteral("PuTTY"), p); } },
+    };
+    int row = 1;
+    for (const auto& [name, make] : kinds) {
+        layout->addWidget(new QLabel(QLatin1String(name), grid), row, 0);
+        for (int column = 0; column < states.size(); ++column) {
+            QWidget* control = make(grid);
+            auto* asButton = qobject_cast<QAbstractButton*>(control);
+            const QString& state = states[column];
+            if (state == QLatin1String("hover")) {
+                control->setAttribute(Qt::WA_UnderMouse);
+            } else if (state == QLatin1String("pressed")) {
+                if (!asButton) {
+                    delete control;
+                    continue;
+                }
+                control->setAttribute(Qt::WA_UnderMouse);
+                asButton->setDown(true);
+            } else if (state == QLatin1String("disabled")) {
+                control->setEnabled(false);
+            } else if (state == QLatin1String("checked")) {
+                if (!asButton || !asButton->isCheckable()) {
+                    if (!qobject_cast<QCheckBox*>(control) && !qobject_cast<QRadioButton*>(control)) {
+                        delete control;
+                        continue;
+                    }
+                }
+                asButton->setCheckable(true);
+                asButton->setChecked(true);
+            }
+            layout->addWidget(control, row, column + 1, Qt::AlignLeft);
+        }
+        ++row;
+    }
+    layout->setRowStretch(row, 1);
+    layout->setColumnStretch(states.size() + 1, 1);
+    return grid;
+}
+
 using Scenario = std::function<void(Scene&)>;
 
 const std::map<QString, Scenario>& scenarios()
@@ -273,6 +395,17 @@ const std::map<QString, Scenario>& scenarios()
                 require(rates, "baud rate list");
                 rates->showPopup();
                 Scene::waitFor([rates]() { return rates->view()->isVisible(); }, "baud rates open");
+            } },
+        { QStringLiteral("theme-states"),
+            [](Scene& s) {
+                // On a page of its own, drawn as the pages and dialogs are.
+                auto* layer = new Layer(s.host());
+                layer->setObjectName(QStringLiteral("pageBackground"));
+                auto* scroll = new QScrollArea(layer);
+                scroll->setWidgetResizable(true);
+                scroll->setWidget(controlStates(nullptr));
+                (new QVBoxLayout(layer))->addWidget(scroll);
+                Router::instance().pushLayer(layer);
             } },
         { QStringLiteral("panel-ping-running"),
             [](Scene& s) {
