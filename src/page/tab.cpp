@@ -11,7 +11,6 @@
 #include "page/tools.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
-#include "theme/themestyle.h"
 #include "tools/controllers/configcontroller.h"
 #include "tools/controllers/startup.h"
 #include "tools/registry.h"
@@ -270,13 +269,7 @@ TabPage::TabPage(QWidget* parent)
     for (const Tab& tab : tabs) {
         _tabController->addTab(
             materialIcon(QString::fromLatin1(tab.icon), 18, onPrimary), QString::fromUtf8(tab.text));
-        // The first tab is drawn by the theme's style alone; the others take the style sheet when
-        // they are first shown (a sheet is read anew for each part it is set on).
-        auto page = m_body->count() == 0 ? tab.page : [make = tab.page](QWidget* parent) {
-            applyThemeSheet(parent);
-            return make(parent);
-        };
-        m_body->addWidget(new KeepAliveWrapper(page, true));
+        m_body->addWidget(new KeepAliveWrapper(tab.page, true));
     }
     _tabController->setCurrentIndex(0);
     m_body->setCurrentIndex(0);

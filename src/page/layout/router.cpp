@@ -1,7 +1,5 @@
 #include "page/layout/router.h"
 
-#include "theme/themestyle.h"
-
 #include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QEvent>
@@ -11,7 +9,6 @@ Layer::Layer(QWidget* host)
     : QWidget(host)
 {
     setAttribute(Qt::WA_StyledBackground);
-    applyThemeSheet(this);
 }
 
 Layer* Layer::of(QWidget* widget)
