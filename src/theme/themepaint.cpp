@@ -99,11 +99,11 @@ void paintBox(QPainter* painter, const QRect& rect, const Box& box)
     band(left + b, top + c, rect.width() - 2 * b, h, box.fill);
 }
 
-void paintFocusMark(QPainter* painter, const QRect& rect, int radius)
+void paintFocusMark(QPainter* painter, const QRect& rect, int radius, const QColor& color)
 {
     Box ring;
     ring.border = theme::focusMarkWidth;
-    ring.borderColor = themeColors().primary;
+    ring.borderColor = color.isValid() ? color : themeColors().primary;
     ring.radius = radius;
     paintOutline(painter, rect, ring);
 }

@@ -61,8 +61,9 @@ struct Box {
 // rect's shorter side). Boxes of one look share their corners, drawn once.
 void paintBox(QPainter* painter, const QRect& rect, const Box& box);
 
-// The keyboard focus mark: a ring in the primary colour just inside the rect, following its corners.
-void paintFocusMark(QPainter* painter, const QRect& rect, int radius);
+// The keyboard focus mark: a ring just inside the rect, following its corners, in the primary colour
+// unless another is given (on a dark fill).
+void paintFocusMark(QPainter* painter, const QRect& rect, int radius, const QColor& color = QColor());
 
 // A list row's background in a state: a fill under the pointer (State_MouseOver), a stronger one when
 // pressed or selected (State_Sunken, State_Selected), the focus mark with State_HasFocus, nothing at

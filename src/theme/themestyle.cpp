@@ -3,6 +3,7 @@
 #include "theme/themedata.h"
 #include "theme/themepaint.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -10,11 +11,13 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <algorithm>
@@ -40,6 +43,27 @@ bool within(const QWidget* widget, QLatin1String name)
 bool enabled(const QStyleOption* option)
 {
     return option->state & QStyle::State_Enabled;
+}
+
+// The focus mark shows where the keyboard is: on the focused control once the keyboard has moved
+// the focus (a click does not mark the button it pressed).
+bool keyboardFocus(QStyle::State state)
+{
+    return (state & QStyle::State_HasFocus) && (state & QStyle::State_KeyboardFocusChange)
+        && (state & QStyle::State_Enabled);
+}
+
+// A box's focus mark, inside its border, in a colour that stands out against its fill.
+void markFocus(QPainter* painter, const QRect& rect, const Box& box, QStyle::State state)
+{
+    if (!keyboardFocus(state)) {
+        return;
+    }
+    const int inset = box.border + 1;
+    const QColor& c = box.fill.isValid() && box.fill.lightness() < 128 ? themeColors().onPrimary
+        : box.text.isValid() && box.text == themeColors().onPrimary    ? themeColors().onPrimary
+                                                                       : themeColors().primary;
+    paintFocusMark(painter, rect.adjusted(inset, inset, -inset, -inset), std::max(0, box.radius - inset), c);
 }
 
 bool pressed(QStyle::State state)
@@ -189,7 +213,7 @@ Box fieldBox(const QWidget* widget, QStyle::State state)
     if (!(state & QStyle::State_Enabled)) {
         box.fill = c.disabledContainer;
         box.borderColor = c.disabledOutline;
-    } else if ((state & QStyle::State_HasFocus) && !(state & QStyle::State_ReadOnly)) {
+    } else if (state & QStyle::State_HasFocus) {
         box.border = theme::emphasisBorder;
         box.borderColor = c.primary;
     }
@@ -324,9 +348,16 @@ void ThemeStyle::polish(QWidget* widget)
         }
         widget->setPalette(palette);
     };
+    if (auto* button = qobject_cast<QAbstractButton*>(widget);
+        button && button->text().isEmpty() && button->accessibleName().isEmpty()) {
+        // An icon-only button is named by its tool tip for screen readers.
+        button->setAccessibleName(button->toolTip());
+    }
     if (auto* area = qobject_cast<QScrollArea*>(widget)) {
-        // Scroll areas are borderless and show what lies under them.
+        // Scroll areas are borderless and show what lies under them. They are no tab stop of their own:
+        // the keyboard goes to the controls in them, and the area scrolls to the one it reaches.
         area->setFrameShape(QFrame::NoFrame);
+        area->setFocusPolicy(Qt::NoFocus);
         area->viewport()->setAutoFillBackground(false);
     } else if (qobject_cast<QLineEdit*>(widget)) {
         recolour({ { QPalette::Highlight, c.primaryContainer }, { QPalette::HighlightedText, c.onSurface } });
@@ -344,6 +375,29 @@ void ThemeStyle::polish(QWidget* widget)
         widget->setFont(themeFont(named(widget, QLatin1String("dialogText")) ? 20 : 18));
         recolour({ { QPalette::WindowText, c.onSurfaceVariant } });
     }
+}
+
+void ThemeStyle::polish(QApplication* application)
+{
+    QProxyStyle::polish(application);
+    connect(
+        application, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
+}
+
+void ThemeStyle::followFocus(QWidget* now)
+{
+    const bool textView = (qobject_cast<QTextEdit*>(now) || qobject_cast<QPlainTextEdit*>(now))
+        && now->style() == this && now->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    if (!textView) {
+        if (m_focusFrame) {
+            m_focusFrame->setWidget(nullptr);
+        }
+        return;
+    }
+    if (!m_focusFrame) {
+        m_focusFrame = new QFocusFrame(now);
+    }
+    m_focusFrame->setWidget(now);
 }
 
 void ThemeStyle::drawPrimitive(
@@ -368,6 +422,12 @@ void ThemeStyle::drawPrimitive(
     }
     case PE_PanelMenu:
         painter->fillRect(option->rect, c.surface);
+        return;
+    case PE_FrameFocusRect:
+        // Around a check box's or radio button's text, a slider, a list's current row.
+        if (option->state & State_KeyboardFocusChange) {
+            paintFocusMark(painter, option->rect, theme::formatButtonRadius);
+        }
         return;
     case PE_PanelLineEdit:
         if (qobject_cast<const QLineEdit*>(widget) || !widget) {
@@ -394,6 +454,7 @@ void ThemeStyle::drawControl(
         if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
             const Box box = buttonBox(widget, button->state);
             paintBox(painter, button->rect, box);
+            markFocus(painter, button->rect, box, button->state);
             QStyleOptionButton label(*button);
             label.rect = button->rect - box.inset();
             label.palette.setColor(QPalette::ButtonText, box.text);
@@ -401,6 +462,10 @@ void ThemeStyle::drawControl(
             return;
         }
         break;
+    case CE_FocusFrame:
+        // The ring that follows the focus onto text views (see polish).
+        paintFocusMark(painter, option->rect, theme::formatButtonRadius);
+        return;
     case CE_ComboBoxLabel:
         if (const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
             const QColor color = comboTextColor(widget, option);
@@ -430,6 +495,7 @@ void ThemeStyle::drawComplexControl(
         if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
             const Box box = toolButtonBox(widget, button->state);
             paintBox(painter, button->rect, box);
+            markFocus(painter, button->rect, box, button->state);
             QStyleOptionToolButton label(*button);
             label.rect = button->rect - box.inset();
             // Pressing does not move the icon.
@@ -469,7 +535,12 @@ void ThemeStyle::drawComplexControl(
         break;
     case CC_ComboBox:
         if (const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
-            paintBox(painter, box->rect, comboBox(box->state));
+            Box look = comboBox(box->state);
+            if (keyboardFocus(box->state)) {
+                look.border = theme::emphasisBorder;
+                look.borderColor = themeColors().primary;
+            }
+            paintBox(painter, box->rect, look);
             const QRect arrow = subControlRect(CC_ComboBox, box, SC_ComboBoxArrow, widget);
             paintDropDownArrow(painter, arrow,
                 enabled(option) ? themeColors().onSurfaceVariant : themeColors().disabledContent);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFocusFrame>
+#include <QPointer>
 #include <QProxyStyle>
 
 // The program's whole look, drawn by a style of our own over Fusion: every tab, page and dialog in
@@ -20,6 +22,7 @@ public:
     ThemeStyle();
 
     void polish(QWidget* widget) override;
+    void polish(QApplication* application) override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
         const QWidget* widget) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -33,4 +36,10 @@ public:
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
         const QWidget* widget) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override;
+
+private:
+    // Text views have no frame of their own to mark: a focus frame follows the keyboard onto them.
+    void followFocus(QWidget* now);
+
+    QPointer<QFocusFrame> m_focusFrame;
 };

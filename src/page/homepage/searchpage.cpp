@@ -321,6 +321,7 @@ QWidget* SearchPage::buildTopBar()
     back->setIcon(materialIcon(QStringLiteral("arrow_back"), 24, colors.onSurface));
     back->setIconSize(QSize(24, 24));
     back->setToolTip(QStringLiteral("返回"));
+    back->setProperty("pageBack", true);
     connect(back, &QToolButton::clicked, this, [this]() { Router::instance().close(Layer::of(this)); });
     row->addWidget(back);
 

@@ -61,6 +61,7 @@ TodoEditPage::TodoEditPage(Row row, QWidget* parent)
     QToolButton* back = iconButton(QStringLiteral("todoBack"), QStringLiteral("arrow_back"), 28, c.onSurface,
         QStringLiteral("保存并返回"));
     barLayout->addWidget(back);
+    back->setProperty("pageBack", true);
 
     titleController = new QLineEdit;
     titleController->setObjectName(QStringLiteral("todoTitle"));

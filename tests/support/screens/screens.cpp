@@ -396,6 +396,20 @@ const std::map<QString, Scenario>& scenarios()
                 rates->showPopup();
                 Scene::waitFor([rates]() { return rates->view()->isVisible(); }, "baud rates open");
             } },
+        { QStringLiteral("focus-quick-test"),
+            [](Scene& s) {
+                // The keyboard's focus on a button of the quick test panel.
+                s.window->activateWindow();
+                Scene::waitFor(
+                    [&s]() { return QApplication::activeWindow() == s.window.get(); }, "window active");
+                auto* ping = s.window->findChild<QAbstractButton*>(QStringLiteral("quickPing"));
+                auto* button = s.window->findChild<QAbstractButton*>(QStringLiteral("quickPortTest"));
+                require(ping && button, "quick test buttons");
+                // Moved there by Tab, as a keyboard user would: a focus set by the program shows no mark.
+                ping->setFocus(Qt::OtherFocusReason);
+                QTest::keyClick(ping, Qt::Key_Tab);
+                Scene::waitFor([button]() { return button->hasFocus(); }, "focus on the port test");
+            } },
         { QStringLiteral("theme-states"),
             [](Scene& s) {
                 // On a page of its own, drawn as the pages and dialogs are.

@@ -21,7 +21,8 @@ namespace {
 void quiet(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     if (type == QtDebugMsg || type == QtInfoMsg
-        || message.startsWith(QLatin1String("This plugin does not support"))) {
+        || message.startsWith(QLatin1String("This plugin does not support"))
+        || message.startsWith(QLatin1String("QStandardPaths:"))) {
         return;
     }
     std::fprintf(stderr, "%s\n", qPrintable(message));
