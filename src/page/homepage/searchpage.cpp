@@ -431,8 +431,10 @@ void SearchPage::refresh()
 
 void SearchPage::enter()
 {
-    commandGate(Context(this), m_field->text(),
-        [this](const QString& text) { startDetached(m_controller->searchrun(text), "search"); });
+    commandGate(Context(this), m_field->text(), [this](const QString& text) {
+        m_userSearched = true;
+        startDetached(m_controller->searchrun(text), "search");
+    });
 }
 
 void SearchPage::openRow(int row, const QString& key)
@@ -448,7 +450,8 @@ QCoro::Task<void> SearchPage::firstSearch(std::shared_ptr<Clock> clock, QString 
 {
     QPointer<SearchPage> self(this);
     co_await clock->sleep(std::chrono::seconds(2));
-    if (!self) {
+    // A search the user started meanwhile has the say: the opening one would replace its results.
+    if (!self || self->m_userSearched) {
         co_return;
     }
     co_await self->m_controller->searchrun(std::move(text));

@@ -62,7 +62,8 @@ private:
 };
 
 // "/searchpage": finds files and folders by name through the desktop search engine. Its argument is
-// the opening text, searched for two seconds after the page is set up.
+// the opening text, searched for two seconds after the page is set up unless the user has searched by
+// then.
 class SearchPage : public QWidget {
     Q_OBJECT
 public:
@@ -87,6 +88,7 @@ private:
     QSlider* m_slider = nullptr;
     QLabel* m_count = nullptr;
     SearchResultList* m_list = nullptr;
+    bool m_userSearched = false; // Enter ran a search
 };
 
 // Opens the file search page with a text; ends when the page has been closed.
