@@ -57,6 +57,14 @@ const QPixmap& boxPieces(const Box& box, int corner, qreal ratio)
     return drawn;
 }
 
+// A filled button's colour under the pointer and pressed: its fill with a layer of its text colour.
+QColor stateFill(const QColor& fill, const QColor& text, QStyle::State state)
+{
+    return statePressed(state) ? blend(text, fill, 0.16)
+        : stateHovered(state)  ? blend(text, fill, 0.08)
+                               : fill;
+}
+
 } // namespace
 
 void paintBox(QPainter* painter, const QRect& rect, const Box& box)
@@ -124,9 +132,78 @@ void paintListRow(QPainter* painter, const QRect& rect, QStyle::State state, boo
     }
 }
 
+bool statePressed(QStyle::State state)
+{
+    return (state & QStyle::State_Enabled) && (state & QStyle::State_Sunken);
+}
+
+bool stateHovered(QStyle::State state)
+{
+    return (state & QStyle::State_Enabled) && (state & QStyle::State_MouseOver);
+}
+
 QColor blend(const QColor& top, const QColor& bottom, double opacity)
 {
     const auto mix = [opacity](float a, float b) { return float(a * opacity + b * (1 - opacity)); };
     return QColor::fromRgbF(
         mix(top.redF(), bottom.redF()), mix(top.greenF(), bottom.greenF()), mix(top.blueF(), bottom.blueF()));
+}
+
+Box buttonBox(ButtonKind kind, QStyle::State state)
+{
+    const ColorScheme& c = themeColors();
+    Box box;
+    box.radius = theme::buttonRadius;
+    box.padding = theme::buttonPadding;
+    const bool on = state & QStyle::State_Enabled;
+    const auto filled = [&](const QColor& fill, const QColor& text) {
+        box.fill = on ? stateFill(fill, text, state) : c.disabledOutline;
+        box.text = on ? text : c.disabledContent;
+        return box;
+    };
+    if (kind == ButtonKind::Filled) {
+        return filled(c.primary, c.onPrimary);
+    }
+    if (kind == ButtonKind::ConfirmOk) {
+        box.padding = theme::confirmOkPadding;
+        return filled(c.secondary, c.surface);
+    }
+    if (kind == ButtonKind::NoteSave) {
+        box.fill = !on            ? c.disabledOutline
+            : statePressed(state) ? blend(c.onSurface, c.secondaryContainer, 0.08)
+            : stateHovered(state) ? c.secondaryContainer
+                                  : c.primaryContainer;
+        box.text = on ? c.onSurface : c.disabledContent;
+        return box;
+    }
+    box.border = 1;
+    box.borderColor = c.outlineVariant;
+    box.text = c.primary;
+    if (kind == ButtonKind::ConfirmCancel) {
+        box.padding = theme::confirmCancelPadding;
+        box.border = theme::emphasisBorder;
+        box.borderColor = box.text = c.secondary;
+    } else if (named(widget, QLatin1String("secureCrtBrowse"))
+        || named(widget, QLatin1String("xshellBrowse"))) {
+        box.radius = theme::browseRadius;
+        box.padding = theme::browsePadding;
+        box.border = theme::emphasisBorder;
+        box.borderColor = c.primary;
+    } else if (kind == ButtonKind::Emphasis) {
+        box.border = theme::emphasisBorder;
+        box.borderColor = c.primary;
+    } else if (kind == ButtonKind::Secondary) {
+        box.border = theme::emphasisBorder;
+        box.borderColor = box.text = c.secondary;
+    }
+    if (!on) {
+        box.border = 1;
+        box.borderColor = c.disabledOutline;
+        box.text = c.disabledContent;
+    } else if (statePressed(state)) {
+        box.fill = c.secondaryContainer;
+    } else if (stateHovered(state)) {
+        box.fill = c.primaryContainer;
+    }
+    return box;
 }

@@ -57,6 +57,20 @@ struct Box {
     QMargins inset() const { return padding + QMargins(border, border, border, border); }
 };
 
+// The kinds of push button, and each one's box in a state (under the pointer, pressed, disabled): what
+// ThemeStyle draws for a QPushButton of that kind, for a delegate that paints a button itself.
+enum class ButtonKind {
+    Outlined, // the plain button
+    Emphasis, // "emphasis" property: the form's main action
+    Secondary, // "tone" = "secondary"
+    Filled, // filledButton
+    ConfirmCancel, // the delete confirmation's two
+    ConfirmOk,
+    NoteSave, // the note page's save button
+    Browse, // the options' browse buttons
+};
+Box buttonBox(ButtonKind kind, QStyle::State state);
+
 // The box drawn: the outline on the rect's edge, the fill inside, rounded corners (at most half the
 // rect's shorter side). Boxes of one look share their corners, drawn once.
 void paintBox(QPainter* painter, const QRect& rect, const Box& box);
@@ -69,6 +83,10 @@ void paintFocusMark(QPainter* painter, const QRect& rect, int radius, const QCol
 // pressed or selected (State_Sunken, State_Selected), the focus mark with State_HasFocus, nothing at
 // rest; and the divider under it when asked for.
 void paintListRow(QPainter* painter, const QRect& rect, QStyle::State state, bool divider = false);
+
+// An enabled control's state under the pointer, and pressed.
+bool stateHovered(QStyle::State state);
+bool statePressed(QStyle::State state);
 
 // The colour of a layer of `top` at `opacity` over the opaque `bottom`, itself opaque.
 QColor blend(const QColor& top, const QColor& bottom, double opacity);

@@ -66,85 +66,45 @@ void markFocus(QPainter* painter, const QRect& rect, const Box& box, QStyle::Sta
     paintFocusMark(painter, rect.adjusted(inset, inset, -inset, -inset), std::max(0, box.radius - inset), c);
 }
 
-bool pressed(QStyle::State state)
+ButtonKind buttonKind(const QWidget* widget)
 {
-    return (state & QStyle::State_Enabled) && (state & QStyle::State_Sunken);
-}
-
-bool hovered(QStyle::State state)
-{
-    return (state & QStyle::State_Enabled) && (state & QStyle::State_MouseOver);
-}
-
-// A filled button's colour under the pointer and pressed: its fill with a layer of its text colour.
-QColor stateFill(const QColor& fill, const QColor& text, QStyle::State state)
-{
-    return pressed(state) ? blend(text, fill, 0.16) : hovered(state) ? blend(text, fill, 0.08) : fill;
+    if (!widget) {
+        return ButtonKind::Outlined;
+    }
+    const QString& name = widget->objectName();
+    if (name == QLatin1String("filledButton")) {
+        return ButtonKind::Filled;
+    }
+    if (name == QLatin1String("confirmOk")) {
+        return ButtonKind::ConfirmOk;
+    }
+    if (name == QLatin1String("confirmCancel")) {
+        return ButtonKind::ConfirmCancel;
+    }
+    if (name == QLatin1String("todoSave")) {
+        return ButtonKind::NoteSave;
+    }
+    if (name == QLatin1String("secureCrtBrowse") || name == QLatin1String("xshellBrowse")) {
+        return ButtonKind::Browse;
+    }
+    if (widget->property("emphasis").toBool()) {
+        return ButtonKind::Emphasis;
+    }
+    if (widget->property("tone").toString() == QLatin1String("secondary")) {
+        return ButtonKind::Secondary;
+    }
+    return ButtonKind::Outlined;
 }
 
 Box buttonBox(const QWidget* widget, QStyle::State state)
 {
-    const ColorScheme& c = themeColors();
-    Box box;
-    box.radius = theme::buttonRadius;
-    box.padding = theme::buttonPadding;
-    const bool on = state & QStyle::State_Enabled;
-    const auto filled = [&](const QColor& fill, const QColor& text) {
-        box.fill = on ? stateFill(fill, text, state) : c.disabledOutline;
-        box.text = on ? text : c.disabledContent;
-        return box;
-    };
-    if (named(widget, QLatin1String("filledButton"))) {
-        return filled(c.primary, c.onPrimary);
-    }
-    if (named(widget, QLatin1String("confirmOk"))) {
-        box.padding = theme::confirmOkPadding;
-        return filled(c.secondary, c.surface);
-    }
-    if (named(widget, QLatin1String("todoSave"))) {
-        box.fill = !on       ? c.disabledOutline
-            : pressed(state) ? blend(c.onSurface, c.secondaryContainer, 0.08)
-            : hovered(state) ? c.secondaryContainer
-                             : c.primaryContainer;
-        box.text = on ? c.onSurface : c.disabledContent;
-        return box;
-    }
-    box.border = 1;
-    box.borderColor = c.outlineVariant;
-    box.text = c.primary;
-    if (named(widget, QLatin1String("confirmCancel"))) {
-        box.padding = theme::confirmCancelPadding;
-        box.border = theme::emphasisBorder;
-        box.borderColor = box.text = c.secondary;
-    } else if (named(widget, QLatin1String("secureCrtBrowse"))
-        || named(widget, QLatin1String("xshellBrowse"))) {
-        box.radius = theme::browseRadius;
-        box.padding = theme::browsePadding;
-        box.border = theme::emphasisBorder;
-        box.borderColor = c.primary;
-    } else if (widget && widget->property("emphasis").toBool()) {
-        box.border = theme::emphasisBorder;
-        box.borderColor = c.primary;
-    } else if (widget && widget->property("tone").toString() == QLatin1String("secondary")) {
-        box.border = theme::emphasisBorder;
-        box.borderColor = box.text = c.secondary;
-    }
-    if (!on) {
-        box.border = 1;
-        box.borderColor = c.disabledOutline;
-        box.text = c.disabledContent;
-    } else if (pressed(state)) {
-        box.fill = c.secondaryContainer;
-    } else if (hovered(state)) {
-        box.fill = c.primaryContainer;
-    }
-    return box;
+    return buttonBox(buttonKind(widget), state);
 }
 
 Box toolButtonBox(const QWidget* widget, QStyle::State state)
 {
     const ColorScheme& c = themeColors();
-    const bool active = hovered(state) || pressed(state);
+    const bool active = stateHovered(state) || statePressed(state);
     Box box;
     if (widget && qobject_cast<const QTabBar*>(widget->parentWidget())) {
         // The tab strip's scroll arrows, on the title bar's colour.
@@ -170,7 +130,7 @@ Box toolButtonBox(const QWidget* widget, QStyle::State state)
             box.fill = c.primaryContainer;
         }
         if (active) {
-            box.fill = pressed(state) ? c.secondaryContainer : c.primaryContainer;
+            box.fill = statePressed(state) ? c.secondaryContainer : c.primaryContainer;
         }
         return box;
     }
@@ -182,7 +142,7 @@ Box toolButtonBox(const QWidget* widget, QStyle::State state)
         box.radius = theme::outlinedIconButtonRadius;
     }
     if (active) {
-        box.fill = pressed(state) ? c.secondaryContainer : c.primaryContainer;
+        box.fill = statePressed(state) ? c.secondaryContainer : c.primaryContainer;
     }
     return box;
 }
