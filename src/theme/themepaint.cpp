@@ -72,6 +72,21 @@ void paintBox(QPainter* painter, const QRect& rect, const Box& box)
     if (!box.fill.isValid() && box.border == 0) {
         return;
     }
+    if (box.radius == 0 && painter->transform().type() <= QTransform::TxTranslate) {
+        // Square: plain bands of colour, nothing to smooth.
+        const int b = box.border;
+        if (box.fill.isValid()) {
+            painter->fillRect(rect.adjusted(b, b, -b, -b), box.fill);
+        }
+        if (b > 0) {
+            const QColor& edge = box.borderColor;
+            painter->fillRect(QRect(rect.left(), rect.top(), rect.width(), b), edge);
+            painter->fillRect(QRect(rect.left(), rect.bottom() - b + 1, rect.width(), b), edge);
+            painter->fillRect(QRect(rect.left(), rect.top() + b, b, rect.height() - 2 * b), edge);
+            painter->fillRect(QRect(rect.right() - b + 1, rect.top() + b, b, rect.height() - 2 * b), edge);
+        }
+        return;
+    }
     const int corner = std::min({ box.radius, rect.width() / 2, rect.height() / 2 });
     if (corner < 2 || painter->transform().type() > QTransform::TxTranslate) {
         paintOutline(painter, rect, box);
@@ -183,8 +198,7 @@ Box buttonBox(ButtonKind kind, QStyle::State state)
         box.padding = theme::confirmCancelPadding;
         box.border = theme::emphasisBorder;
         box.borderColor = box.text = c.secondary;
-    } else if (named(widget, QLatin1String("secureCrtBrowse"))
-        || named(widget, QLatin1String("xshellBrowse"))) {
+    } else if (kind == ButtonKind::Browse) {
         box.radius = theme::browseRadius;
         box.padding = theme::browsePadding;
         box.border = theme::emphasisBorder;

@@ -324,13 +324,13 @@ void ThemeStyle::polish(QWidget* widget)
     } else if (qobject_cast<QMenu*>(widget)) {
         recolour({ { QPalette::Window, c.surface }, { QPalette::Highlight, c.primaryContainer },
             { QPalette::HighlightedText, c.onSurface } });
-    } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
-        // The current entry of the open list stays readable: dark text on the light container colour.
-        QPalette palette = box->view()->palette();
-        palette.setColor(QPalette::Highlight, c.primaryContainer);
-        palette.setColor(QPalette::HighlightedText, c.onSurface);
-        palette.setColor(QPalette::Text, c.onSurface);
-        box->view()->setPalette(palette);
+    } else if (qobject_cast<QAbstractItemView*>(widget) && widget->parentWidget()
+        && qobject_cast<QComboBox*>(widget->parentWidget()->parentWidget())) {
+        // The open list of a drop-down (polished when first opened; asking the box for it earlier
+        // would make it at start-up): its current entry stays readable, dark text on the light
+        // container colour.
+        recolour({ { QPalette::Highlight, c.primaryContainer }, { QPalette::HighlightedText, c.onSurface },
+            { QPalette::Text, c.onSurface } });
     } else if (named(widget, QLatin1String("dialogText")) || named(widget, QLatin1String("commandText"))) {
         widget->setFont(themeFont(named(widget, QLatin1String("dialogText")) ? 20 : 18));
         recolour({ { QPalette::WindowText, c.onSurfaceVariant } });

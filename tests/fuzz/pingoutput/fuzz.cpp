@@ -1,6 +1,6 @@
 // Ping's output in both forms: whatever bytes arrive, and however they are cut, the reader gives the
 // same text, the Linux form hands out whole lines only, the line handler takes every piece, and the
-// statistics parser finds either numbers or "null".
+// statistics parser finds either numbers or "null"; the Linux form's lines are all Chinese.
 
 #include "common/fuzzsupport.h"
 #include "tools/ping.h"
@@ -9,6 +9,8 @@
 #include <QByteArrayView>
 #include <QRegularExpression>
 #include <QString>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +39,13 @@ void check(Os os, QByteArrayView bytes, std::size_t cut)
     const QString rest = pieces.finish();
     handler.handle(rest, QStringLiteral("2026-01-01 09:00:00"));
     FUZZ_ASSERT(text + rest == expected);
+    if (os == Os::Linux) {
+        // Only the Windows form's Chinese lines come out: no line of iputils' own English.
+        for (const QString& line : expected.split(QStringLiteral("\r\n"))) {
+            FUZZ_ASSERT(line.isEmpty()
+                || std::any_of(line.begin(), line.end(), [](QChar c) { return c.unicode() >= 0x80; }));
+        }
+    }
 
     const PingStatistics statistics = parsePingStatistics(expected);
     FUZZ_ASSERT(isNumberOrNull(statistics.sent));
