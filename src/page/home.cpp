@@ -8,6 +8,7 @@
 #include "page/homepage/todolist.h"
 #include "page/layout/containers.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 
 // Quick start: the command bar, the cards and the notes on the left; on the right the IP form, the quick
@@ -24,4 +25,14 @@ HomePage::HomePage(QWidget* parent)
     columns.left->addPanel(new SearcBar(columns.left->content()));
     columns.left->addPanel(new NetCardinfoWindow(columns.left->content()));
     columns.left->addPanel(new TodoListWindow(columns.left->content()));
+    m_columns = { columns.left, columns.right };
+}
+
+bool HomePage::focusNextPrevChild(bool next)
+{
+    if (QWidget* to = nextStopByColumns(m_columns, QApplication::focusWidget(), next)) {
+        to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -48,6 +49,10 @@ protected:
                 first = w;
                 break;
             }
+        }
+        if (tab == 0) {
+            // Where Ctrl+L puts the keyboard: the command bar, first in reading order.
+            first = root->findChild<QWidget*>(QStringLiteral("searchBarField"));
         }
         if (!first) {
             return stops;
@@ -121,6 +126,14 @@ TEST_F(Keyboard, EveryTabStopShowsAFocusMark)
 // on at the top of its right one. It never zig-zags back to the left and up.
 TEST_F(Keyboard, TabGoesThroughEachPanelRowByRow)
 {
+    // From the command bar, Tab goes through the first tab's left column, then its right one.
+    const QList<QWidget*> home = tabStops(0);
+    ASSERT_GT(home.size(), 20);
+    const auto inRightColumn
+        = [&](QWidget* w) { return w->mapTo(page(0), QPoint()).x() > page(0)->width() / 2; };
+    const auto firstRight = std::find_if(home.begin(), home.end(), inRightColumn);
+    EXPECT_TRUE(std::none_of(firstRight, home.end(), [&](QWidget* w) { return !inRightColumn(w); }));
+
     for (int tab = 0; tab < TabPage::tabCount; ++tab) {
         const QList<QWidget*> stops = tabStops(tab);
         for (qsizetype i = 1; i < stops.size(); ++i) {
