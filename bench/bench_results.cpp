@@ -191,7 +191,7 @@ BENCHMARK(BM_GraphUpdate)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     // The fonts and the style are loaded once in the program's life, long before a scan: not here.
-    return runBenchmarks<QApplication>(argc, argv, [] {
+    return runBenchmarks<QApplication>(argc, argv, [](QApplication&) {
         freshController();
         ScanResultsWindow window;
         show(window);

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <type_traits>
 
 // This process's resident memory, in KiB.
@@ -23,8 +24,8 @@ inline long residentKiB()
 
 // Runs the registered benchmarks inside an application object: a QCoreApplication for those that need
 // an event loop, a QApplication (offscreen unless a platform is chosen) for those that need widgets.
-// `prepare` runs once inside the application object, before any benchmark.
-template <typename App> int runBenchmarks(int argc, char** argv, void (*prepare)() = nullptr)
+// `prepare`, when given, sets the application up before the benchmarks run.
+template <typename App> int runBenchmarks(int argc, char** argv, std::function<void(App&)> prepare = {})
 {
     if constexpr (std::is_same_v<App, QApplication>) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -33,7 +34,7 @@ template <typename App> int runBenchmarks(int argc, char** argv, void (*prepare)
     }
     App app(argc, argv);
     if (prepare) {
-        prepare();
+        prepare(app);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

@@ -26,8 +26,9 @@ QStringList ipListMake(const QString& start, const QString& end)
 QStringList portListMake(const Context& context, const QString& text)
 {
     PortList list = parsePortList(text);
-    for (const QString& refusal : list.refusals) {
-        reportError(context, refusal);
+    // One dialog for however many items were refused.
+    if (const QString message = portListMessage(list); !message.isEmpty()) {
+        reportError(context, message);
     }
     return list.ports;
 }

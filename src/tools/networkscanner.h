@@ -48,7 +48,7 @@ inline const QString scanDoneText = QStringLiteral("扫描完成....");
 // The addresses of a range, as the native library expands it and cleanIpTable cleans it. Throws
 // GolibError when the library cannot be used.
 QStringList ipListMake(const QString& start, const QString& end);
-// A typed port list as parsePortList reads it, with each refusal shown in the error dialog; the ports
+// A typed port list as parsePortList reads it, with its refusals shown in one error dialog; the ports
 // accepted.
 QStringList portListMake(const Context& context, const QString& text);
 

@@ -127,3 +127,21 @@ PortList parsePortList(const QString& text)
     list.ports = ports.take();
     return list;
 }
+
+QString portListMessage(const PortList& list)
+{
+    QStringList lines;
+    for (const QString& kind : { portRefusal, rangeRefusal }) {
+        QStringList items;
+        for (const QString& refusal : list.refusals) {
+            if (refusal.startsWith(kind)) {
+                const QString item = refusal.mid(kind.size());
+                items << (item.isEmpty() ? QStringLiteral("(空)") : item);
+            }
+        }
+        if (!items.isEmpty()) {
+            lines << kind + items.join(QStringLiteral(", "));
+        }
+    }
+    return lines.join(u'\n');
+}

@@ -19,3 +19,7 @@ struct PortList {
     QStringList refusals;
 };
 PortList parsePortList(const QString& text);
+
+// One message for all the refusals of a list: each kind once, followed by all its items (an empty item
+// as "(空)"), the kinds on lines of their own; empty when nothing was refused.
+QString portListMessage(const PortList& list);

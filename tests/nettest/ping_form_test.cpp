@@ -153,8 +153,12 @@ TEST(IputilsTranslation, LostRepliesNamesAndFailures)
         { "ping: nosuch.invalid: Name or service not known",
             "Ping 请求找不到主机 nosuch.invalid。请检查该名称，然后重试。\r\n" },
         { "ping: bind: Cannot assign requested address", "PING：传输失败。常见故障。\r\n" },
+        // Only Chinese lines reach the window: iputils' warnings and advice go, its other errors are
+        // Windows' general failure.
         { "ping: Warning: source address might be selected on device other than: ", "" },
-        { "something iputils says one day", "something iputils says one day\r\n" },
+        { "WARNING: probably, rcvbuf is not enough to hold preload.", "" },
+        { "ping: socket: Operation not permitted", "一般故障。\r\n" },
+        { "something iputils says one day", "" },
         // What stands in the output is never taken for a place of the line's own text.
         { "64 bytes from %3: icmp_seq=1 ttl=64 time=0.1 ms", "来自 %3 的回复: 字节=56 时间<1ms TTL=64\r\n" },
         // Times past any integer, and leading zeros, as digits.
@@ -167,6 +171,10 @@ TEST(IputilsTranslation, LostRepliesNamesAndFailures)
     for (const Case& c : lines) {
         EXPECT_EQ(translated({ c.iputils }), c.windows) << c.iputils.toStdString();
     }
+    // A failure explained over several lines is one general failure.
+    EXPECT_EQ(translated({ "ping: socktype: SOCK_RAW", "ping: socket: Operation not permitted",
+                  "ping: => missing cap_net_raw+p capability or setuid?" }),
+        "一般故障。\r\n");
 }
 
 TEST(IputilsTranslation, LinesCutAnywhereComeOutWhole)

@@ -201,6 +201,10 @@ TEST_F(ScanTest, ScanOrderOfTheControllersFields)
             {} },
         { "no port left", false, false, true, "127.0.0.1", "", "200-100", "single", 100, std::nullopt,
             { "端口范围填写错误,请检查: 200-100" } },
+        // Many bad items: one message naming them all, each kind on a line of its own.
+        { "bad items in one message", false, false, true, "127.0.0.1", "", "abc,22,,9-8,70000,5-4", "single",
+            100, ScanOrder { "portscan", { "127.0.0.1" }, { "22" }, 100 },
+            { "端口填写错误,请检查: abc, (空), 70000\n端口范围填写错误,请检查: 9-8, 5-4" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

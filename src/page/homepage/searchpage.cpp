@@ -44,6 +44,8 @@ namespace {
 
 constexpr int rowIconSize = 24;
 constexpr int listHeight = 600;
+// At least two lines of results stay in view.
+constexpr int rowHeightMinimum = 2 * SearchResultList::rowHeight;
 constexpr int topBarHeight = 80;
 constexpr int sliderStops = 10;
 constexpr double sliderFirst = 1;
@@ -449,9 +451,12 @@ SearchPage::SearchPage(QString openingText, std::shared_ptr<Clock> clock, QWidge
     m_list->setObjectName(QStringLiteral("searchResults"));
     m_list->setAccessibleName(QStringLiteral("搜索结果"));
     m_list->setMaximumWidth(SearchResultList::contentWidth);
-    // The lines have their height under the titles, which scroll sideways with them.
-    m_list->setFixedHeight(listHeight + m_list->horizontalHeader()->sizeHint().height());
-    layout->addWidget(m_list);
+    // 600 high (with the titles) where there is room; in a smaller window it takes what is left, so that
+    // its last lines and its sideways scroll bar stay inside the window.
+    m_list->setMaximumHeight(listHeight + m_list->horizontalHeader()->sizeHint().height());
+    m_list->setMinimumHeight(m_list->horizontalHeader()->sizeHint().height() + rowHeightMinimum);
+    m_list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    layout->addWidget(m_list, 1);
     layout->addStretch();
 
     m_field->setText(openingText);
@@ -491,6 +496,7 @@ QWidget* SearchPage::buildTopBar()
     back->setIcon(materialIcon(QStringLiteral("arrow_back"), 24, colors.onSurface));
     back->setIconSize(QSize(24, 24));
     back->setToolTip(QStringLiteral("返回"));
+    back->setProperty("pageBack", true);
     connect(back, &QToolButton::clicked, this, [this]() { Router::instance().close(Layer::of(this)); });
     row->addWidget(back);
 
@@ -578,8 +584,10 @@ void SearchPage::sortBy(int column)
 
 void SearchPage::enter()
 {
-    commandGate(Context(this), m_field->text(),
-        [this](const QString& text) { startDetached(m_controller->searchrun(text), "search"); });
+    commandGate(Context(this), m_field->text(), [this](const QString& text) {
+        m_userSearched = true;
+        startDetached(m_controller->searchrun(text), "search");
+    });
 }
 
 void SearchPage::openRow(int row, const QString& key)
@@ -595,7 +603,8 @@ QCoro::Task<void> SearchPage::firstSearch(std::shared_ptr<Clock> clock, QString 
 {
     QPointer<SearchPage> self(this);
     co_await clock->sleep(std::chrono::seconds(2));
-    if (!self) {
+    // A search the user started meanwhile has the say: the opening one would replace its results.
+    if (!self || self->m_userSearched) {
         co_return;
     }
     co_await self->m_controller->searchrun(std::move(text));

@@ -72,7 +72,8 @@ private:
 };
 
 // "/searchpage": finds files and folders by name through the desktop search engine. Its argument is
-// the opening text, searched for two seconds after the page is set up.
+// the opening text, searched for two seconds after the page is set up unless the user has searched by
+// then.
 class SearchPage : public QWidget {
     Q_OBJECT
 public:
@@ -99,6 +100,7 @@ private:
     SearchResultModel* m_model = nullptr;
     SearchResultList* m_list = nullptr;
     QLabel* m_problem = nullptr;
+    bool m_userSearched = false; // Enter ran a search
 };
 
 // Opens the file search page with a text; ends when the page has been closed.

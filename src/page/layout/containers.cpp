@@ -1,5 +1,7 @@
 #include "page/layout/containers.h"
 
+#include <algorithm>
+
 #include "page/layout/textpieces.h"
 
 #include <QHBoxLayout>
@@ -122,6 +124,37 @@ void twoColumns(QWidget* page, QWidget* left, QWidget* right)
     }
     layout->addWidget(left, 1);
     layout->addWidget(right, 1);
+}
+
+QWidget* nextStopByColumns(const QList<ScrollColumn*>& columns, QWidget* from, bool next)
+{
+    QList<QWidget*> stops;
+    for (ScrollColumn* column : columns) {
+        const QWidget* content = column->content();
+        // The panels from the top, each with its stops in the focus chain's order.
+        QList<QWidget*> panels;
+        for (QObject* child : content->children()) {
+            if (auto* panel = qobject_cast<QWidget*>(child); panel && panel->isVisibleTo(content)) {
+                panels << panel;
+            }
+        }
+        std::stable_sort(
+            panels.begin(), panels.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+        for (QWidget* panel : panels) {
+            for (QWidget* w = panel->nextInFocusChain(); w != panel; w = w->nextInFocusChain()) {
+                if (panel->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled()
+                    && w->isVisibleTo(panel) && !stops.contains(w)) {
+                    stops << w;
+                }
+            }
+        }
+    }
+    const qsizetype at = stops.indexOf(from);
+    if (at < 0) {
+        return nullptr;
+    }
+    const qsizetype to = at + (next ? 1 : -1);
+    return to >= 0 && to < stops.size() ? stops[to] : nullptr;
 }
 
 Columns twoScrollColumns(QWidget* page)

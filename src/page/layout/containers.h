@@ -72,7 +72,7 @@ void setScrollContent(QScrollArea* area, QWidget* content);
 // space before what follows. Returns the column.
 QVBoxLayout* titledPanel(QWidget* panel, const QString& title, int gap);
 
-// Makes the widget an outlined card (outline-variant border, corner radius 12: application style sheet,
+// Makes the widget an outlined card (outline-variant border, corner radius 12: the theme style's
 // #outlinedCard) holding a box layout of the given kind with these margins and spacing.
 template <typename Box> Box* outlinedCard(QWidget* card, QMargins margins, int spacing = 0)
 {
@@ -90,6 +90,12 @@ QVBoxLayout* scrollingList(QScrollArea* area);
 
 // Lays out a tab page as two equal columns; left and right are children of the page.
 void twoColumns(QWidget* page, QWidget* left, QWidget* right);
+
+// The next (or previous) Tab stop of a page of columns in reading order: the columns in turn, each
+// panel of a column from the top, a panel's controls in their own order (rows made later, such as a
+// list's lines, after those made with it). Null when `from` is not in the columns or the step would
+// leave them.
+QWidget* nextStopByColumns(const QList<ScrollColumn*>& columns, QWidget* from, bool next);
 
 // Two equal scrolling columns of panels, ready to be filled.
 struct Columns {

@@ -2,9 +2,12 @@
 
 #include "theme/themedata.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,18 +70,40 @@ QString logoSvg(int size)
     return svg;
 }
 
-QIcon logoIcon()
-{
-    QIcon icon;
-    for (int size : { 16, 32, 48, 64 }) {
-        QPixmap pixmap(size, size);
+namespace {
+
+// The mark drawn at whatever size is asked for, when it is asked for: nothing is drawn or kept at
+// start-up beyond what the window system takes.
+class LogoIconEngine : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        painter->save();
+        painter->translate(rect.topLeft());
+        paintLogo(*painter, std::min(rect.width(), rect.height()));
+        painter->restore();
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pixmap(size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
-        paintLogo(painter, size);
-        painter.end();
-        icon.addPixmap(pixmap);
+        paint(&painter, QRect(QPoint(), size), mode, state);
+        return pixmap;
     }
-    return icon;
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        // The sizes the window systems show a window's icon at.
+        return { QSize(16, 16), QSize(32, 32), QSize(48, 48) };
+    }
+    QIconEngine* clone() const override { return new LogoIconEngine; }
+};
+
+} // namespace
+
+QIcon logoIcon()
+{
+    return QIcon(new LogoIconEngine);
 }
 
 LogoMark::LogoMark(int size, QWidget* parent)

@@ -83,7 +83,11 @@ OutPutWindow::OutPutWindow(QWidget* parent)
     layout->addLayout(headings);
     layout->addSpacing(8);
     auto* card = new QWidget(this);
-    card->setFixedSize(600, 600);
+    // 600 × 600 where there is room; in a smaller window the card takes what its column leaves, so that
+    // its scroll bars stay inside the window.
+    card->setMaximumSize(600, 600);
+    card->setMinimumSize(160, 120);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* cardLayout = outlinedCard<QVBoxLayout>(card, QMargins(8, 8, 8, 8));
     m_pages = new QStackedWidget(card);
     cardLayout->addWidget(m_pages);
@@ -105,8 +109,14 @@ OutPutWindow::OutPutWindow(QWidget* parent)
     m_pages->addWidget(new QWidget(m_pages));
     m_pages->addWidget(new QWidget(m_pages));
     connect(group, &QButtonGroup::idClicked, this, &OutPutWindow::showPage);
-    layout->addWidget(card, 0, Qt::AlignLeft | Qt::AlignTop);
-    layout->addStretch();
+    // Placed top left by the stretches beside and under it: aligned in the layout, it would keep its
+    // size hint instead of growing to its 600.
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(card, 1);
+    row->addStretch(0);
+    layout->addLayout(row, 1);
+    layout->addStretch(0);
 
     bindUpdates(this, m_controller, { QStringLiteral("testoutput") }, [this]() { refresh(); });
     refresh();

@@ -307,10 +307,15 @@ QString PingOutputReader::translateLine(const QString& line)
     if (cannotSend.match(line).hasMatch()) {
         return text + QStringLiteral("PING：传输失败。常见故障。") + lineEnd;
     }
-    if (line.startsWith(QLatin1String("ping: Warning:"))) {
-        return text; // advice of iputils that Windows never gives
+    // The window shows the Windows form only: any other complaint of ping is Windows' general failure,
+    // and iputils' other lines (its warnings and advice, which Windows never gives) are left out.
+    if (line.startsWith(QLatin1String("ping: ")) && !line.startsWith(QLatin1String("ping: Warning:"))
+        && !m_failureShown) {
+        // Once: iputils may explain one failure over several lines.
+        m_failureShown = true;
+        return text + QStringLiteral("一般故障。") + lineEnd;
     }
-    return text + line + lineEnd;
+    return text;
 }
 
 PingStatistics parsePingStatistics(const QString& text)

@@ -63,8 +63,9 @@ public:
     QString finish();
 
 private:
-    // The Windows lines for one iputils line (C locale, no line end), each ending in "\r\n"; lines
-    // it does not know are kept as they are, and empty when the line has no Windows counterpart.
+    // The Windows lines for one iputils line (C locale, no line end), each ending in "\r\n"; an error
+    // of ping it does not know reads "一般故障。" (once), and any other line without a Windows counterpart
+    // (warnings, advice) gives nothing.
     QString translateLine(const QString& line);
     QString statisticsHeader() const;
 
@@ -76,6 +77,7 @@ private:
     bool m_statisticsHeld = false; // "--- ... ping statistics ---", waiting for the counts
     qint64 m_answered = 0;
     qint64 m_timeoutsShown = 0;
+    bool m_failureShown = false; // the general failure, said once
 };
 
 // What a ping transcript in the Windows form says about its target; "null" for what it does not hold.

@@ -1,7 +1,8 @@
 // Ping's output in both forms: whatever bytes arrive, and however they are cut, the reader gives the
 // same text, the Linux form hands out whole lines only, the line handler takes every piece, the
-// statistics parser finds either numbers or "null", and the graph's series counts the same replies
-// from the pieces as from the whole, with statistics that hold together.
+// statistics parser finds either numbers or "null", the graph's series counts the same replies
+// from the pieces as from the whole, with statistics that hold together, and the Linux form's lines
+// are all Chinese.
 
 #include "common/fuzzsupport.h"
 #include "tools/ping.h"
@@ -11,6 +12,8 @@
 #include <QByteArrayView>
 #include <QRegularExpression>
 #include <QString>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +51,13 @@ void check(Os os, QByteArrayView bytes, std::size_t cut)
     handler.handle(rest, QStringLiteral("2026-01-01 09:00:00"));
     series.read(rest, start);
     FUZZ_ASSERT(text + rest == expected);
+    if (os == Os::Linux) {
+        // Only the Windows form's Chinese lines come out: no line of iputils' own English.
+        for (const QString& line : expected.split(QStringLiteral("\r\n"))) {
+            FUZZ_ASSERT(line.isEmpty()
+                || std::any_of(line.begin(), line.end(), [](QChar c) { return c.unicode() >= 0x80; }));
+        }
+    }
 
     const PingStatisticsSoFar& s = series.statistics();
     FUZZ_ASSERT(s.sent == wholeSeries.statistics().sent && s.received == wholeSeries.statistics().received);

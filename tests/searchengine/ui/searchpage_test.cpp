@@ -1,6 +1,7 @@
 #include "enginefixture.h"
 #include "fakes.h"
 #include "manualclock.h"
+#include "programstate.h"
 #include "testutil.h"
 
 #include "page/homepage/searchpage.h"
@@ -202,6 +203,20 @@ TEST_F(SearchPageTest, OpeningTextIsSearchedTwoSecondsAfterSetUp)
     EXPECT_EQ(controller()->resultRows[1].value("size").toString(), QStringLiteral("0.00"));
     EXPECT_EQ(controller()->resultRows[2].value("isfile"), false);
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// A search the user starts before the opening one fires keeps its results.
+TEST_F(SearchPageTest, OpeningSearchGivesWayToTheUsers)
+{
+    SearchPage page(QStringLiteral("abc"), clock);
+    page.show();
+    auto* field = child<QLineEdit>(&page, "searchField");
+    field->setText(QStringLiteral("other"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([] { return names() == QStringList { "other.txt" }; }));
+    advance(std::chrono::seconds(2));
+    drainEvents();
+    EXPECT_EQ(names(), QStringList { "other.txt" });
 }
 
 TEST_F(SearchPageTest, TheBoxAndTheSliderSetTheCount)
