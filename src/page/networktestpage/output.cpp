@@ -5,6 +5,7 @@
 #include "page/networktestpage/pinggraph.h"
 #include "page/networktestpage/scanresults.h"
 #include "theme/themedata.h"
+#include "theme/themepaint.h"
 #include "tools/controllers/networktestcontroller.h"
 #include "tools/registry.h"
 
@@ -48,6 +49,9 @@ protected:
         if (isChecked()) {
             painter.fillRect(QRect(0, height() - 2, width(), 2), colors.primary);
         }
+        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+            paintFocusMark(&painter, rect(), theme::formatButtonRadius);
+        }
     }
 };
 
@@ -88,8 +92,10 @@ OutPutWindow::OutPutWindow(QWidget* parent)
     card->setMaximumSize(600, 600);
     card->setMinimumSize(160, 120);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* cardLayout = outlinedCard<QVBoxLayout>(card, QMargins(8, 8, 8, 8));
+    auto* cardLayout = outlinedCard<QVBoxLayout>(card, QMargins(5, 5, 5, 5));
     m_pages = new QStackedWidget(card);
+    // Room inside the pages for the focus frame that stands just outside the text view.
+    m_pages->setContentsMargins(3, 3, 3, 3);
     cardLayout->addWidget(m_pages);
 
     // A plain-text view rather than a label: a ping left running grows the text without end, and a

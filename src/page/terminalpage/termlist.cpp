@@ -37,14 +37,6 @@ TermList::TermList(QWidget* parent)
         QStringLiteral("term"), QStringLiteral("登录配置收藏夹"), QSize(listWidth, listHeight), parent)
     , m_controller(Registry::find<TerminalController>(TerminalController::tag))
 {
-    setRows(new RowListModel(
-        m_controller, &m_controller->termList, TerminalController::listId,
-        [](const Row& row) {
-            return RowListModel::Texts { textOf(row, QStringLiteral("name")), subtitleOf(row),
-                textOf(row, QStringLiteral("icon")) };
-        },
-        this));
-
     // "导入": logins the user keeps for OpenSSH or PuTTY already.
     auto* import = iconButton(QStringLiteral("termImport"), QStringLiteral("input"), 20,
         themeColors().primary, QStringLiteral("导入"), this);
@@ -60,7 +52,16 @@ TermList::TermList(QWidget* parent)
             "putty sessions import");
     });
     import->setMenu(menu);
+    // Made before the list: Tab reaches the heading's buttons first, then the rows.
     addHeadingButton(import);
+
+    setRows(new RowListModel(
+        m_controller, &m_controller->termList, TerminalController::listId,
+        [](const Row& row) {
+            return RowListModel::Texts { textOf(row, QStringLiteral("name")), subtitleOf(row),
+                textOf(row, QStringLiteral("icon")) };
+        },
+        this));
 }
 
 void TermList::addItem()
