@@ -1,13 +1,16 @@
 #include "page/app.h"
 
+#include "page/config/hotkeyconfig.h"
 #include "page/homepage/nettest.h"
 #include "page/layout/dialogs.h"
 #include "page/layout/router.h"
 #include "page/route.h"
 #include "page/tab.h"
 #include "tools/context.h"
+#include "tools/controllers/configcontroller.h"
 #include "tools/controllers/searchbar.h"
 #include "tools/controllers/startup.h"
+#include "tools/registry.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -72,6 +75,9 @@ MyApp::MyApp()
     registerRoutes();
     m_window = std::make_unique<MainWindow>();
     m_window->prepare();
+    if (auto* config = Registry::tryFind<ConfigController>(ConfigController::tag)) {
+        installStoredHotkey(config, m_window.get());
+    }
 }
 
 MyApp::~MyApp()

@@ -1,5 +1,6 @@
 #include "page/config.h"
 
+#include "page/config/hotkeyconfig.h"
 #include "page/config/terminalconfig.h"
 #include "page/layout/containers.h"
 #include "page/layout/logo.h"
@@ -14,5 +15,6 @@ ConfigPage::ConfigPage(ConfigController* config, QWidget* parent)
 {
     const Columns columns = twoScrollColumns(this);
     columns.left->addPanel(new TerminalConfigWindow(columns.left->content()));
+    columns.left->addPanel(new HotkeyConfigWindow(columns.left->content()));
     columns.right->addPanel(new LogoMark(50, columns.right->content()));
 }

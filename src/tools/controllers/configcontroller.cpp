@@ -47,6 +47,7 @@ QCoro::Task<void> ConfigController::initConfigData()
     }
     if (self) {
         self->configData = row;
+        Q_EMIT self->recordLoaded();
     }
 }
 
@@ -75,6 +76,13 @@ QCoro::Task<void> ConfigController::chooseTermType(Context context, int index)
 QCoro::Task<void> ConfigController::setClientPath(Context context, QString key, QString path)
 {
     configData.insert(key, path.isNull() ? QVariant() : QVariant(path));
+    auto store = upDataConfigPage(std::move(context));
+    co_await std::move(store);
+}
+
+QCoro::Task<void> ConfigController::setHotkey(Context context, QString text)
+{
+    configData.insert(hotkeyKey, text);
     auto store = upDataConfigPage(std::move(context));
     co_await std::move(store);
 }

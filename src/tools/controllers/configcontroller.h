@@ -14,6 +14,8 @@ public:
     static inline const QString termTypeKey = QStringLiteral("selectTermType");
     static inline const QString secureCrtPathKey = QStringLiteral("secureCRTPath");
     static inline const QString xshellPathKey = QStringLiteral("xshellPath");
+    // The show/hide hotkey, as Qt's portable key text ("Ctrl+Alt+V"); "" or missing for none.
+    static inline const QString hotkeyKey = QStringLiteral("windowsMaxHotKey");
 
     // Installs the reader through which the launchers see the registered record.
     explicit ConfigController(QObject* parent = nullptr);
@@ -39,6 +41,8 @@ public:
     // An install path (secureCrtPathKey or xshellPathKey): a null path (a cancelled file choice)
     // stores null, "" (the clear button) stores "".
     QCoro::Task<void> setClientPath(Context context, QString key, QString path);
+    // The show/hide hotkey; "" for none.
+    QCoro::Task<void> setHotkey(Context context, QString text);
 
     void upDataAboutPage() { update({ QStringLiteral("about") }); }
 
@@ -47,6 +51,10 @@ public:
 
     // The keys written back by upDataConfigPage, in column order.
     static const QStringList& storedKeys();
+
+Q_SIGNALS:
+    // Row 1 has been read into configData (not sent when there is none).
+    void recordLoaded();
 };
 
 // Creates and registers the one ConfigController, then starts loading row 1 without waiting.
