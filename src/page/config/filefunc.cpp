@@ -39,3 +39,36 @@ QCoro::Task<QString> pickFileFullPathName(QWidget* parent)
     dialog->deleteLater();
     co_return files.isEmpty() ? QString() : QDir::toNativeSeparators(files.first());
 }
+
+namespace {
+FilePicker& folderPicker()
+{
+    static FilePicker picker;
+    return picker;
+}
+} // namespace
+
+void setFolderPicker(FilePicker picker)
+{
+    folderPicker() = std::move(picker);
+}
+
+QCoro::Task<QString> pickFolderFullPathName(QWidget* parent)
+{
+    if (folderPicker()) {
+        co_return folderPicker()(parent);
+    }
+    QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr);
+    dialog->setObjectName(QStringLiteral("pickFolderDialog"));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->open();
+    const auto result = co_await qCoro(dialog.data(), &QFileDialog::finished);
+    if (!dialog) {
+        co_return QString();
+    }
+    const QStringList folders = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+    dialog->deleteLater();
+    co_return folders.isEmpty() ? QString() : QDir::toNativeSeparators(folders.first());
+}

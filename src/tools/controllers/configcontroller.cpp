@@ -87,6 +87,13 @@ QCoro::Task<void> ConfigController::setHotkey(Context context, QString text)
     co_await std::move(store);
 }
 
+QCoro::Task<void> ConfigController::setScanLogFolder(Context context, QString folder)
+{
+    configData.insert(scanLogPathKey, folder);
+    auto store = upDataConfigPage(std::move(context));
+    co_await std::move(store);
+}
+
 QCoro::Task<void> ConfigController::loadReadme()
 {
     QFile file(programPaths().readmeFile);

@@ -15,6 +15,8 @@ public:
     static inline const QString secureCrtPathKey = QStringLiteral("secureCRTPath");
     static inline const QString xshellPathKey = QStringLiteral("xshellPath");
     // The show/hide hotkey, as Qt's portable key text ("Ctrl+Alt+V"); "" or missing for none.
+    // The folder that keeps every scan's output and finds; "" or missing for none.
+    static inline const QString scanLogPathKey = QStringLiteral("scanLogPath");
     static inline const QString hotkeyKey = QStringLiteral("windowsMaxHotKey");
 
     // Installs the reader through which the launchers see the registered record.
@@ -43,6 +45,8 @@ public:
     QCoro::Task<void> setClientPath(Context context, QString key, QString path);
     // The show/hide hotkey; "" for none.
     QCoro::Task<void> setHotkey(Context context, QString text);
+    // The scan log folder; "" for none.
+    QCoro::Task<void> setScanLogFolder(Context context, QString folder);
 
     void upDataAboutPage() { update({ QStringLiteral("about") }); }
 
