@@ -79,7 +79,10 @@ void HotkeyConfigWindow::refresh()
 void HotkeyConfigWindow::choose()
 {
     const QKeySequence typed = hotkeyField->keySequence();
+    // Nothing typed, or the hotkey itself pressed in the field (the grab takes the key, the field only
+    // sees Ctrl and Alt and starts over): the stored combination stays and shows again.
     if (typed.isEmpty()) {
+        refresh();
         return;
     }
     // One combination: a second chord typed into the field is not kept.
