@@ -77,6 +77,12 @@ QColor toneOf(const QColor& seed, double tone, double chroma)
         float(std::clamp(fromLinear(std::clamp(rgb[2], 0.0, 1.0)), 0.0, 1.0)));
 }
 
+double chromaOf(const QColor& color)
+{
+    const Lab lab = toLab(color);
+    return std::hypot(lab.a, lab.b);
+}
+
 ColorScheme ColorScheme::fromSeed(const QColor& seed)
 {
     const Lab lab = toLab(seed);

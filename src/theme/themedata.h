@@ -31,6 +31,8 @@ struct ColorScheme {
 
 // A colour of the seed's hue at the given tone (CIE L*), with the chroma clipped into sRGB.
 QColor toneOf(const QColor& seed, double tone, double chroma);
+// The colourfulness (CIE chroma) of a colour.
+double chromaOf(const QColor& color);
 
 const ColorScheme& themeColors();
 
