@@ -3,6 +3,7 @@
 #include "page/config/hotkeyconfig.h"
 #include "page/homepage/nettest.h"
 #include "page/layout/dialogs.h"
+#include "page/layout/logo.h"
 #include "page/layout/router.h"
 #include "page/route.h"
 #include "page/tab.h"
@@ -20,6 +21,7 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
     setWindowTitle(QString());
+    setWindowIcon(logoIcon());
     // Frameless from the start: changing window flags later re-parents the window, which restyles
     // every widget in it. prepare() asks for it again in its place, which then changes nothing.
     setWindowFlag(Qt::FramelessWindowHint, true);

@@ -10,19 +10,17 @@
 
 #include <QHBoxLayout>
 
-// Quick start: the command bar, the cards and the notes on the left; on the right the IP form, then the quick
-// test panel and the quick-launch list side by side.
+// Quick start: the command bar, the cards and the notes on the left; on the right the IP form, the quick
+// test panel and under it the quick-launch list (beside the quick test panel it would stand partly
+// outside a 1280 wide window).
 HomePage::HomePage(QWidget* parent)
     : QWidget(parent)
 {
     const Columns columns = twoScrollColumns(this);
     // The right column first: its IP panel brings the card controller into being.
     columns.right->addPanel(new IpSetWindow(columns.right->content()));
-    // The row's panels are built inside it: moved in after being built, each would be styled again.
-    auto* testRow = new ScrollRow({}, {}, Qt::AlignLeft, columns.right->content());
-    testRow->addPanel(new NetTestWindow(testRow->content()));
-    testRow->addPanel(new QstartWindow(testRow->content()));
-    columns.right->addPanel(testRow);
+    columns.right->addPanel(new NetTestWindow(columns.right->content()));
+    columns.right->addPanel(new QstartWindow(columns.right->content()));
     columns.left->addPanel(new SearcBar(columns.left->content()));
     columns.left->addPanel(new NetCardinfoWindow(columns.left->content()));
     columns.left->addPanel(new TodoListWindow(columns.left->content()));

@@ -5,13 +5,13 @@
 #include "page/home.h"
 #include "page/layout/buttons.h"
 #include "page/layout/containers.h"
+#include "page/layout/router.h"
 #include "page/layout/textpieces.h"
 #include "page/networktest.h"
 #include "page/terminal.h"
 #include "page/tools.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
-#include "theme/themestyle.h"
 #include "tools/controllers/configcontroller.h"
 #include "tools/controllers/startup.h"
 #include "tools/registry.h"
@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -163,10 +164,12 @@ void TabStrip::mouseDoubleClickEvent(QMouseEvent* event)
 
 namespace {
 
-QToolButton* windowButton(const QString& icon, const QString& name, QWidget* parent)
+// The window's buttons have no tool tip; screen readers name them by what they do.
+QToolButton* windowButton(const QString& icon, const QString& name, const QString& spoken, QWidget* parent)
 {
     QToolButton* button = iconButton(name, icon, 24, themeColors().onPrimary, {}, parent);
     button->setFixedSize(28, 28);
+    button->setAccessibleName(spoken);
     return button;
 }
 
@@ -195,10 +198,12 @@ TitleBar::TitleBar(QWidget* parent)
     // Keeps the title centred: as wide on the left as the buttons are on the right.
     top->addSpacing(3 * 38);
     top->addWidget(title, 1);
-    QToolButton* minimize = windowButton(QStringLiteral("minimize"), QStringLiteral("minimizeButton"), this);
-    QToolButton* maximize
-        = windowButton(QStringLiteral("aspect_ratio"), QStringLiteral("maximizeButton"), this);
-    QToolButton* close = windowButton(QStringLiteral("close"), QStringLiteral("closeButton"), this);
+    QToolButton* minimize = windowButton(
+        QStringLiteral("minimize"), QStringLiteral("minimizeButton"), QStringLiteral("最小化"), this);
+    QToolButton* maximize = windowButton(
+        QStringLiteral("aspect_ratio"), QStringLiteral("maximizeButton"), QStringLiteral("最大化"), this);
+    QToolButton* close
+        = windowButton(QStringLiteral("close"), QStringLiteral("closeButton"), QStringLiteral("关闭"), this);
     for (QToolButton* button : { minimize, maximize, close }) {
         top->addWidget(button);
         top->addSpacing(10);
@@ -270,13 +275,7 @@ TabPage::TabPage(QWidget* parent)
     for (const Tab& tab : tabs) {
         _tabController->addTab(
             materialIcon(QString::fromLatin1(tab.icon), 18, onPrimary), QString::fromUtf8(tab.text));
-        // The first tab is drawn by the theme's style alone; the others take the style sheet when
-        // they are first shown (a sheet is read anew for each part it is set on).
-        auto page = m_body->count() == 0 ? tab.page : [make = tab.page](QWidget* parent) {
-            applyThemeSheet(parent);
-            return make(parent);
-        };
-        m_body->addWidget(new KeepAliveWrapper(page, true));
+        m_body->addWidget(new KeepAliveWrapper(tab.page, true));
     }
     _tabController->setCurrentIndex(0);
     m_body->setCurrentIndex(0);
@@ -284,4 +283,29 @@ TabPage::TabPage(QWidget* parent)
     // with the window in its first frame instead of appearing in a later one.
     static_cast<KeepAliveWrapper*>(m_body->widget(0))->build();
     connect(_tabController, &QTabBar::currentChanged, m_body, &QStackedWidget::setCurrentIndex);
+    addKeys();
+}
+
+void TabPage::addKeys()
+{
+    // Only for the main page: over a page or a dialog the keys belong to what is on top.
+    const auto onMainPage = []() { return Router::instance().depth() == 0; };
+    for (int tab = 0; tab < tabCount; ++tab) {
+        auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + tab)), this);
+        connect(key, &QShortcut::activated, this, [this, tab, onMainPage]() {
+            if (onMainPage()) {
+                _tabController->setCurrentIndex(tab);
+            }
+        });
+    }
+    auto* commandBar = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    connect(commandBar, &QShortcut::activated, this, [this, onMainPage]() {
+        if (!onMainPage()) {
+            return;
+        }
+        _tabController->setCurrentIndex(0);
+        if (auto* field = m_body->widget(0)->findChild<QWidget*>(QStringLiteral("searchBarField"))) {
+            field->setFocus(Qt::ShortcutFocusReason);
+        }
+    });
 }

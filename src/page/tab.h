@@ -47,7 +47,8 @@ private:
     TabStrip* m_tabs;
 };
 
-// The main page: starts the program's background work, then shows the six tabs.
+// The main page: starts the program's background work, then shows the six tabs. Ctrl+1 to Ctrl+6
+// choose a tab and Ctrl+L puts the focus into the command bar while no page or dialog is open.
 class TabPage : public QWidget {
     Q_OBJECT
 public:
@@ -60,6 +61,9 @@ public:
     QStackedWidget* body() const { return m_body; }
 
 private:
+    // Ctrl+1 to Ctrl+6 choose the tabs, Ctrl+L puts the focus into the command bar.
+    void addKeys();
+
     TitleBar* m_titleBar;
     QTabBar* _tabController;
     QStackedWidget* m_body;

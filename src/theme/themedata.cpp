@@ -166,103 +166,6 @@ QFont titleFont()
     return font;
 }
 
-QString applicationStyleSheet(const ColorScheme& c)
-{
-    // Values are named, not numbered: a rule can go or come without shifting the others' values.
-    // A rule for a few widgets names them by id (#name) or by a class of their own: each widget is
-    // matched against every rule kept under its classes (QLineEdit, QToolButton, ...), so a rule kept
-    // there for widgets elsewhere slows the styling of each such widget it covers.
-    // The sheet is set on the other tabs and the layers only (applyThemeSheet); the first tab and the
-    // title bar are drawn by ThemeStyle after these same rules (theirs are kept here as its reference:
-    // test_theme draws each first-tab control both ways and compares them).
-    QString sheet = QStringLiteral(R"(
-QMainWindow, #pageBackground { background: {surface}; }
-#titleBar { background: {primary}; }
-#titleBar TextLabel { color: {onPrimary}; }
-#outlinedCard { border: 1px solid {outlineVariant}; border-radius: 12px; background: transparent; }
-QLineEdit { border: 1px solid {outlineVariant}; border-radius: 6px; padding: 4px 6px; background: {surface}; selection-background-color: {primaryContainer}; }
-QLineEdit:focus { border: 2px solid {primary}; }
-QLineEdit[readOnly="true"] { background: {surface}; }
-QPushButton { border: 1px solid {outlineVariant}; border-radius: 16px; padding: 6px 14px; background: transparent; color: {primary}; }
-QPushButton:hover { background: {primaryContainer}; }
-QPushButton:pressed { background: {secondaryContainer}; }
-QPushButton#filledButton { background: {primary}; color: {onPrimary}; border: none; }
-QToolButton { border: none; border-radius: 16px; padding: 4px; background: transparent; }
-QToolButton:hover { background: {primaryContainer}; }
-QComboBox { border: 1px solid {outlineVariant}; border-radius: 6px; padding: 4px 8px; background: {surface}; }
-QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 20px; border: none; background: transparent; }
-QComboBox::down-arrow { image: url(:/theme/arrow_drop_down.png); width: 20px; height: 20px; }
-QComboBox::down-arrow:disabled { image: url(:/theme/arrow_drop_down_disabled.png); }
-QCheckBox[textSize="18"]::indicator { width: 18px; height: 18px; }
-QScrollArea { background: transparent; border: none; }
-QToolTip { color: {surface}; background: {onSurface}; border: none; padding: 4px; }
-QMenu { background: {surface}; border: 1px solid {outlineVariant}; }
-QMenu::item:selected { background: {primaryContainer}; }
-#dialogFrame, #dialogTextBox { background: {surfaceVariant}; border-radius: 4px; }
-#dialogText { color: {onSurfaceVariant}; font-size: 20px; }
-#commandText { color: {onSurfaceVariant}; font-size: 18px; }
-QTabBar#tabStrip { background: transparent; }
-QTabBar#tabStrip::tab { color: {onPrimary}; background: transparent; font-size: {tabTextSize}px; padding: 6px 18px 6px 18px; margin-bottom: 5px; border: none; border-bottom: 3px solid transparent; }
-QTabBar#tabStrip::tab:selected { border-bottom: 3px solid {onPrimary}; }
-QTabBar#tabStrip::tab:hover { background: rgba(255,255,255,30); }
-QTabBar#tabStrip QToolButton { background: {primary}; color: {onPrimary}; border: none; }
-#titleBar QToolButton { color: {onPrimary}; padding: 0; border-radius: 4px; }
-#titleBar QToolButton:hover { background: rgba(255,255,255,40); }
-QPushButton#confirmCancel { border: 2px solid {secondary}; color: {secondary}; border-radius: 16px; padding: 8px 10px; background: transparent; }
-QPushButton#confirmOk { background: {secondary}; color: {surface}; border: none; border-radius: 16px; padding: 8px 14px; }
-QPushButton[emphasis="true"] { border: 2px solid {primary}; color: {primary}; }
-QPushButton[tone="secondary"] { border: 2px solid {secondary}; color: {secondary}; }
-FieldMessage { color: {fieldMessage}; font-size: {smallTextSize}px; }
-QToolButton#todoAdd { border: 1px solid {primary}; border-radius: 8px; }
-QComboBox#cardSelector[connected="true"] { color: {cardConnected}; }
-QComboBox#cardSelector[connected="false"] { color: {cardOther}; }
-QComboBox#cardSelector QAbstractItemView { color: {onSurface}; }
-#aboutDivider { background: {outlineVariant}; }
-#secureCrtPathField, #xshellPathField { border: 1px solid {outlineVariant}; border-radius: 12px; padding: 2px 8px; }
-QLineEdit[commandField="true"] { background: {surfaceVariant}; border: 1px solid {outlineVariant}; border-radius: 12px; padding: 4px 10px; }
-QLineEdit[commandField="true"]:focus { border: 2px solid {primary}; }
-#searchDivider { background: {outlineVariant}; }
-#secureCrtBrowse, #xshellBrowse { border: 2px solid {primary}; border-radius: 15px; padding: 4px 16px; }
-#todoEditBar { background: {secondaryContainer}; }
-#todoTitle { background: white; border: 1px solid black; border-radius: 12px; padding: 0 12px; }
-#todoSave { background: {primaryContainer}; color: {onSurface}; border: none; border-radius: 16px; }
-#todoSave:hover { background: {secondaryContainer}; }
-#richTextToolbar { background: {surfaceVariant}; }
-FormatButton { border-radius: 4px; padding: 3px; }
-FormatButton:checked { background: {primaryContainer}; border: 1px solid {primary}; }
-QLineEdit:disabled { color: {disabledContent}; background: {disabledContainer}; border: 1px solid {disabledOutline}; }
-QPushButton:disabled, QPushButton[emphasis="true"]:disabled { color: {disabledContent}; border: 1px solid {disabledOutline}; background: transparent; }
-QPushButton#filledButton:disabled, QPushButton#confirmOk:disabled, QPushButton#todoSave:disabled { color: {disabledContent}; background: {disabledOutline}; }
-QComboBox:disabled { color: {disabledContent}; background: {disabledContainer}; border: 1px solid {disabledOutline}; }
-)");
-    auto n = [](const QColor& color) { return color.name(QColor::HexArgb); };
-    const std::pair<const char*, QString> values[] = {
-        { "surface", n(c.surface) },
-        { "surfaceVariant", n(c.surfaceVariant) },
-        { "onSurface", n(c.onSurface) },
-        { "onSurfaceVariant", n(c.onSurfaceVariant) },
-        { "primary", n(c.primary) },
-        { "onPrimary", n(c.onPrimary) },
-        { "primaryContainer", n(c.primaryContainer) },
-        { "secondary", n(c.secondary) },
-        { "secondaryContainer", n(c.secondaryContainer) },
-        { "outlineVariant", n(c.outlineVariant) },
-        { "dialogBackground", n(c.dialogBackground) },
-        { "disabledContent", n(c.disabledContent) },
-        { "disabledOutline", n(c.disabledOutline) },
-        { "disabledContainer", n(c.disabledContainer) },
-        { "cardConnected", n(QColor(cardConnectedColor)) },
-        { "cardOther", n(QColor(cardOtherColor)) },
-        { "fieldMessage", n(QColor(fieldMessageColor)) },
-        { "smallTextSize", QString::number(smallTextSize) },
-        { "tabTextSize", QString::number(tabTextSize) },
-    };
-    for (const auto& [name, value] : values) {
-        sheet.replace(QLatin1Char('{') + QLatin1String(name) + QLatin1Char('}'), value);
-    }
-    return sheet;
-}
-
 QPalette themePalette(const ColorScheme& c)
 {
     QPalette palette;
@@ -271,7 +174,7 @@ QPalette themePalette(const ColorScheme& c)
     palette.setColor(QPalette::Text, c.onSurface);
     palette.setColor(QPalette::WindowText, c.onSurface);
     palette.setColor(QPalette::Button, c.surface);
-    // Text on buttons and boxes is on-surface unless a rule of the style sheet says otherwise.
+    // Text on buttons and boxes is on-surface unless the theme's style gives a control its own.
     palette.setColor(QPalette::ButtonText, c.onSurface);
     palette.setColor(QPalette::Highlight, c.primary);
     palette.setColor(QPalette::HighlightedText, c.onPrimary);
@@ -297,6 +200,5 @@ void applyTheme(QApplication& app)
     tip.setColor(QPalette::ToolTipBase, c.onSurface);
     tip.setColor(QPalette::ToolTipText, c.surface);
     QToolTip::setPalette(tip);
-    // No application style sheet: the first tab and the window's frame are drawn by the theme's
-    // style; the other tabs and the layers take the sheet on their roots (applyThemeSheet).
+    // No style sheet anywhere: the theme's style draws everything.
 }

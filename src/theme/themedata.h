@@ -56,11 +56,8 @@ QFont themeFont(int pixelSize = 0);
 // The small title style: panel headings.
 QFont titleFont();
 
-QString applicationStyleSheet(const ColorScheme& colors);
-
 // The application's palette: the scheme's roles, and the disabled colours for disabled controls.
 QPalette themePalette(const ColorScheme& colors);
 
-// The theme's style (over Fusion), palette, fonts and tool tips. The style sheet is set where the
-// theme's style does not draw (applyThemeSheet, theme/themestyle.h).
+// The theme's style (over Fusion, theme/themestyle.h), palette, fonts and tool tips.
 void applyTheme(QApplication& app);

@@ -1,37 +1,29 @@
 #include "theme/themestyle.h"
 
 #include "theme/themedata.h"
+#include "theme/themepaint.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <algorithm>
-#include <unordered_map>
+#include <optional>
 
 namespace {
-
-// One control's box, as a style sheet rule would give it: border, fill, text colour, padding and
-// corner radius. An invalid fill is transparent; an invalid text colour leaves the palette's.
-struct Box {
-    int border = 0;
-    QColor borderColor;
-    QColor fill;
-    QColor text;
-    QMargins padding;
-    int radius = 0;
-
-    QMargins inset() const { return padding + QMargins(border, border, border, border); }
-};
 
 bool named(const QWidget* widget, QLatin1String name)
 {
@@ -53,35 +45,97 @@ bool enabled(const QStyleOption* option)
     return option->state & QStyle::State_Enabled;
 }
 
+// The focus mark shows where the keyboard is: on the focused control once the keyboard has moved
+// the focus (a click does not mark the button it pressed).
+bool keyboardFocus(QStyle::State state)
+{
+    return (state & QStyle::State_HasFocus) && (state & QStyle::State_KeyboardFocusChange)
+        && (state & QStyle::State_Enabled);
+}
+
+// A box's focus mark, inside its border, in a colour that stands out against its fill.
+void markFocus(QPainter* painter, const QRect& rect, const Box& box, QStyle::State state)
+{
+    if (!keyboardFocus(state)) {
+        return;
+    }
+    const int inset = box.border + 1;
+    const QColor& c = box.fill.isValid() && box.fill.lightness() < 128 ? themeColors().onPrimary
+        : box.text.isValid() && box.text == themeColors().onPrimary    ? themeColors().onPrimary
+                                                                       : themeColors().primary;
+    paintFocusMark(painter, rect.adjusted(inset, inset, -inset, -inset), std::max(0, box.radius - inset), c);
+}
+
+bool pressed(QStyle::State state)
+{
+    return (state & QStyle::State_Enabled) && (state & QStyle::State_Sunken);
+}
+
+bool hovered(QStyle::State state)
+{
+    return (state & QStyle::State_Enabled) && (state & QStyle::State_MouseOver);
+}
+
+// A filled button's colour under the pointer and pressed: its fill with a layer of its text colour.
+QColor stateFill(const QColor& fill, const QColor& text, QStyle::State state)
+{
+    return pressed(state) ? blend(text, fill, 0.16) : hovered(state) ? blend(text, fill, 0.08) : fill;
+}
+
 Box buttonBox(const QWidget* widget, QStyle::State state)
 {
     const ColorScheme& c = themeColors();
     Box box;
-    box.radius = 16;
-    box.padding = QMargins(14, 6, 14, 6);
+    box.radius = theme::buttonRadius;
+    box.padding = theme::buttonPadding;
     const bool on = state & QStyle::State_Enabled;
+    const auto filled = [&](const QColor& fill, const QColor& text) {
+        box.fill = on ? stateFill(fill, text, state) : c.disabledOutline;
+        box.text = on ? text : c.disabledContent;
+        return box;
+    };
     if (named(widget, QLatin1String("filledButton"))) {
-        box.fill = on ? c.primary : c.disabledOutline;
-        box.text = on ? c.onPrimary : c.disabledContent;
+        return filled(c.primary, c.onPrimary);
+    }
+    if (named(widget, QLatin1String("confirmOk"))) {
+        box.padding = theme::confirmOkPadding;
+        return filled(c.secondary, c.surface);
+    }
+    if (named(widget, QLatin1String("todoSave"))) {
+        box.fill = !on       ? c.disabledOutline
+            : pressed(state) ? blend(c.onSurface, c.secondaryContainer, 0.08)
+            : hovered(state) ? c.secondaryContainer
+                             : c.primaryContainer;
+        box.text = on ? c.onSurface : c.disabledContent;
         return box;
     }
     box.border = 1;
     box.borderColor = c.outlineVariant;
     box.text = c.primary;
-    if (widget && widget->property("emphasis").toBool()) {
-        box.border = 2;
+    if (named(widget, QLatin1String("confirmCancel"))) {
+        box.padding = theme::confirmCancelPadding;
+        box.border = theme::emphasisBorder;
+        box.borderColor = box.text = c.secondary;
+    } else if (named(widget, QLatin1String("secureCrtBrowse"))
+        || named(widget, QLatin1String("xshellBrowse"))) {
+        box.radius = theme::browseRadius;
+        box.padding = theme::browsePadding;
+        box.border = theme::emphasisBorder;
+        box.borderColor = c.primary;
+    } else if (widget && widget->property("emphasis").toBool()) {
+        box.border = theme::emphasisBorder;
         box.borderColor = c.primary;
     } else if (widget && widget->property("tone").toString() == QLatin1String("secondary")) {
-        box.border = 2;
+        box.border = theme::emphasisBorder;
         box.borderColor = box.text = c.secondary;
     }
     if (!on) {
         box.border = 1;
         box.borderColor = c.disabledOutline;
         box.text = c.disabledContent;
-    } else if (state & QStyle::State_Sunken) {
+    } else if (pressed(state)) {
         box.fill = c.secondaryContainer;
-    } else if (state & QStyle::State_MouseOver) {
+    } else if (hovered(state)) {
         box.fill = c.primaryContainer;
     }
     return box;
@@ -90,33 +144,45 @@ Box buttonBox(const QWidget* widget, QStyle::State state)
 Box toolButtonBox(const QWidget* widget, QStyle::State state)
 {
     const ColorScheme& c = themeColors();
-    const bool hover
-        = (state & QStyle::State_Enabled) && (state & (QStyle::State_MouseOver | QStyle::State_Sunken));
+    const bool active = hovered(state) || pressed(state);
     Box box;
     if (widget && qobject_cast<const QTabBar*>(widget->parentWidget())) {
         // The tab strip's scroll arrows, on the title bar's colour.
-        box.fill = hover ? QColor(255, 255, 255, 40) : c.primary;
+        box.fill = active ? QColor(255, 255, 255, 40) : c.primary;
         box.text = c.onPrimary;
-        box.radius = 4;
+        box.radius = theme::titleBarButtonRadius;
         return box;
     }
     if (within(widget, QLatin1String("titleBar"))) {
-        box.radius = 4;
+        box.radius = theme::titleBarButtonRadius;
         box.text = c.onPrimary;
-        if (hover) {
+        if (active) {
             box.fill = QColor(255, 255, 255, 40);
         }
         return box;
     }
-    box.radius = 16;
-    box.padding = QMargins(4, 4, 4, 4);
+    if (widget && widget->inherits("FormatButton")) {
+        box.radius = theme::formatButtonRadius;
+        box.padding = theme::formatButtonPadding;
+        if (state & QStyle::State_On) {
+            box.border = 1;
+            box.borderColor = (state & QStyle::State_Enabled) ? c.primary : c.disabledOutline;
+            box.fill = c.primaryContainer;
+        }
+        if (active) {
+            box.fill = pressed(state) ? c.secondaryContainer : c.primaryContainer;
+        }
+        return box;
+    }
+    box.radius = theme::iconButtonRadius;
+    box.padding = theme::iconButtonPadding;
     if (named(widget, QLatin1String("todoAdd"))) {
         box.border = 1;
         box.borderColor = c.primary;
-        box.radius = 8;
+        box.radius = theme::outlinedIconButtonRadius;
     }
-    if (hover) {
-        box.fill = c.primaryContainer;
+    if (active) {
+        box.fill = pressed(state) ? c.secondaryContainer : c.primaryContainer;
     }
     return box;
 }
@@ -128,18 +194,27 @@ Box fieldBox(const QWidget* widget, QStyle::State state)
     box.border = 1;
     box.borderColor = c.outlineVariant;
     box.fill = c.surface;
-    box.radius = 6;
-    box.padding = QMargins(6, 4, 6, 4);
+    box.radius = theme::fieldRadius;
+    box.padding = theme::fieldPadding;
     if (widget && widget->property("commandField").toBool()) {
         box.fill = c.surfaceVariant;
-        box.radius = 12;
-        box.padding = QMargins(10, 4, 10, 4);
+        box.radius = theme::commandFieldRadius;
+        box.padding = theme::commandFieldPadding;
+    } else if (named(widget, QLatin1String("secureCrtPathField"))
+        || named(widget, QLatin1String("xshellPathField"))) {
+        box.radius = theme::commandFieldRadius;
+        box.padding = theme::pathFieldPadding;
+    } else if (named(widget, QLatin1String("todoTitle"))) {
+        box.fill = Qt::white;
+        box.borderColor = Qt::black;
+        box.radius = theme::noteTitleRadius;
+        box.padding = theme::noteTitlePadding;
     }
     if (!(state & QStyle::State_Enabled)) {
         box.fill = c.disabledContainer;
         box.borderColor = c.disabledOutline;
     } else if (state & QStyle::State_HasFocus) {
-        box.border = 2;
+        box.border = theme::emphasisBorder;
         box.borderColor = c.primary;
     }
     return box;
@@ -150,103 +225,50 @@ Box comboBox(QStyle::State state)
     const ColorScheme& c = themeColors();
     Box box;
     box.border = 1;
-    box.radius = 6;
-    box.padding = QMargins(8, 4, 8, 4);
+    box.radius = theme::fieldRadius;
+    box.padding = theme::comboPadding;
     const bool on = state & QStyle::State_Enabled;
     box.fill = on ? c.surface : c.disabledContainer;
     box.borderColor = on ? c.outlineVariant : c.disabledOutline;
     return box;
 }
 
-// The drop-down part of a box: as wide as its arrow, at the right inside the border.
-constexpr int dropDownWidth = 20;
-
-void paintOutline(QPainter* painter, const QRectF& rect, const Box& box)
+// The backgrounds of named parts: cards, dialogs, bars and dividers.
+std::optional<Box> partBox(const QWidget* widget)
 {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const qreal half = box.border / 2.0;
-    const QRectF outline = rect.adjusted(half, half, -half, -half);
-    const qreal radius = std::max<qreal>(0, box.radius - half);
-    painter->setPen(box.border ? QPen(box.borderColor, box.border) : QPen(Qt::NoPen));
-    painter->setBrush(box.fill.isValid() ? QBrush(box.fill) : QBrush(Qt::NoBrush));
-    painter->drawRoundedRect(outline, radius, radius);
-    painter->restore();
+    if (!widget) {
+        return std::nullopt;
+    }
+    const ColorScheme& c = themeColors();
+    const QString& name = widget->objectName();
+    Box box;
+    if (name == QLatin1String("outlinedCard")) {
+        box.border = 1;
+        box.borderColor = c.outlineVariant;
+        box.radius = theme::cardRadius;
+    } else if (name == QLatin1String("titleBar")) {
+        box.fill = c.primary;
+    } else if (name == QLatin1String("pageBackground")) {
+        box.fill = c.surface;
+    } else if (name == QLatin1String("dialogFrame") || name == QLatin1String("dialogTextBox")) {
+        box.fill = c.surfaceVariant;
+        box.radius = theme::dialogRadius;
+    } else if (name == QLatin1String("confirmFrame")) {
+        box.fill = c.dialogBackground;
+        box.radius = theme::confirmRadius;
+    } else if (name == QLatin1String("aboutDivider") || name == QLatin1String("searchDivider")) {
+        box.fill = c.outlineVariant;
+    } else if (name == QLatin1String("todoEditBar")) {
+        box.fill = c.secondaryContainer;
+    } else if (name == QLatin1String("richTextToolbar")) {
+        box.fill = c.surfaceVariant;
+    } else {
+        return std::nullopt;
+    }
+    return box;
 }
 
-// The corners and edges of a box of one look and corner size, drawn once: a square of twice the
-// corner and one pixel, whose middle row and column stretch to any size.
-const QPixmap& boxPieces(const Box& box, int corner, qreal ratio)
-{
-    struct Key {
-        int corner, border, radius;
-        QRgb borderColor, fill;
-        qreal ratio;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const
-        {
-            return qHashMulti(0, k.corner, k.border, k.radius, k.borderColor, k.fill, k.ratio);
-        }
-    };
-    static std::unordered_map<Key, QPixmap, KeyHash> pieces;
-    const Key key { corner, box.border, box.radius, box.border ? box.borderColor.rgba() : 0,
-        box.fill.isValid() ? box.fill.rgba() : 0, ratio };
-    QPixmap& drawn = pieces[key];
-    if (drawn.isNull()) {
-        const int side = 2 * corner + 1;
-        QImage image(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        paintOutline(&painter, QRectF(0, 0, side, side), box);
-        painter.end();
-        drawn = QPixmap::fromImage(std::move(image));
-    }
-    return drawn;
-}
-
-// A box as the style sheet draws it: the outline on the rect's edge, the fill inside, rounded corners.
-void paintBox(QPainter* painter, const QRect& rect, const Box& box)
-{
-    if (!box.fill.isValid() && box.border == 0) {
-        return;
-    }
-    const int corner = std::min({ box.radius, rect.width() / 2, rect.height() / 2 });
-    if (corner < 2 || painter->transform().type() > QTransform::TxTranslate) {
-        paintOutline(painter, rect, box);
-        return;
-    }
-    // Boxes of one look share their corners (an antialiased outline costs as much as the rest of a
-    // button's drawing); the straight edges and the inside are plain bands of colour.
-    const qreal ratio = painter->device()->devicePixelRatioF();
-    const QPixmap& pieces = boxPieces(box, corner, ratio);
-    const int c = corner, b = box.border, w = rect.width() - 2 * c, h = rect.height() - 2 * c;
-    const int left = rect.left(), top = rect.top(), right = rect.right() - c + 1,
-              bottom = rect.bottom() - c + 1;
-    const auto piece = [&](int x, int y, int fromX, int fromY) {
-        painter->drawPixmap(
-            QPointF(x, y), pieces, QRectF(fromX * ratio, fromY * ratio, c * ratio, c * ratio));
-    };
-    piece(left, top, 0, 0);
-    piece(right, top, c + 1, 0);
-    piece(left, bottom, 0, c + 1);
-    piece(right, bottom, c + 1, c + 1);
-    const auto band = [painter](int x, int y, int width, int height, const QColor& color) {
-        if (width > 0 && height > 0 && color.isValid()) {
-            painter->fillRect(QRect(x, y, width, height), color);
-        }
-    };
-    const QColor edge = b ? box.borderColor : QColor();
-    band(left + c, top, w, b, edge);
-    band(left + c, rect.bottom() - b + 1, w, b, edge);
-    band(left, top + c, b, h, edge);
-    band(rect.right() - b + 1, top + c, b, h, edge);
-    band(left + c, top + b, w, c - b, box.fill);
-    band(left + c, bottom, w, c - b, box.fill);
-    band(left + b, top + c, rect.width() - 2 * b, h, box.fill);
-}
+using theme::dropDownWidth;
 
 // Material's arrow_drop_down: a triangle in the middle of a 20 px square.
 void paintDropDownArrow(QPainter* painter, const QRect& area, const QColor& color)
@@ -294,12 +316,6 @@ void paintScrollArrow(QPainter* painter, const QRect& area, Qt::ArrowType direct
     painter->restore();
 }
 
-// The colour halfway between two opaque colours, itself opaque.
-QColor between(const QColor& a, const QColor& b)
-{
-    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
-}
-
 QColor comboTextColor(const QWidget* widget, const QStyleOption* option)
 {
     if (!enabled(option)) {
@@ -325,20 +341,63 @@ void ThemeStyle::polish(QWidget* widget)
 {
     QProxyStyle::polish(widget);
     const ColorScheme& c = themeColors();
+    const auto recolour = [widget](std::initializer_list<std::pair<QPalette::ColorRole, QColor>> roles) {
+        QPalette palette = widget->palette();
+        for (const auto& [role, colour] : roles) {
+            palette.setColor(role, colour);
+        }
+        widget->setPalette(palette);
+    };
+    if (auto* button = qobject_cast<QAbstractButton*>(widget);
+        button && button->text().isEmpty() && button->accessibleName().isEmpty()) {
+        // An icon-only button is named by its tool tip for screen readers.
+        button->setAccessibleName(button->toolTip());
+    }
     if (auto* area = qobject_cast<QScrollArea*>(widget)) {
-        // Scroll areas are borderless and show what lies under them.
+        // Scroll areas are borderless and show what lies under them. They are no tab stop of their own:
+        // the keyboard goes to the controls in them, and the area scrolls to the one it reaches.
         area->setFrameShape(QFrame::NoFrame);
+        area->setFocusPolicy(Qt::NoFocus);
         area->viewport()->setAutoFillBackground(false);
     } else if (qobject_cast<QLineEdit*>(widget)) {
-        QPalette palette = widget->palette();
-        palette.setColor(QPalette::Highlight, c.primaryContainer);
-        widget->setPalette(palette);
+        recolour({ { QPalette::Highlight, c.primaryContainer }, { QPalette::HighlightedText, c.onSurface } });
     } else if (qobject_cast<QMenu*>(widget)) {
-        QPalette palette = widget->palette();
-        palette.setColor(QPalette::Window, c.surface);
+        recolour({ { QPalette::Window, c.surface }, { QPalette::Highlight, c.primaryContainer },
+            { QPalette::HighlightedText, c.onSurface } });
+    } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
+        // The current entry of the open list stays readable: dark text on the light container colour.
+        QPalette palette = box->view()->palette();
         palette.setColor(QPalette::Highlight, c.primaryContainer);
-        widget->setPalette(palette);
+        palette.setColor(QPalette::HighlightedText, c.onSurface);
+        palette.setColor(QPalette::Text, c.onSurface);
+        box->view()->setPalette(palette);
+    } else if (named(widget, QLatin1String("dialogText")) || named(widget, QLatin1String("commandText"))) {
+        widget->setFont(themeFont(named(widget, QLatin1String("dialogText")) ? 20 : 18));
+        recolour({ { QPalette::WindowText, c.onSurfaceVariant } });
     }
+}
+
+void ThemeStyle::polish(QApplication* application)
+{
+    QProxyStyle::polish(application);
+    connect(
+        application, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
+}
+
+void ThemeStyle::followFocus(QWidget* now)
+{
+    const bool textView = (qobject_cast<QTextEdit*>(now) || qobject_cast<QPlainTextEdit*>(now))
+        && now->style() == this && now->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    if (!textView) {
+        if (m_focusFrame) {
+            m_focusFrame->setWidget(nullptr);
+        }
+        return;
+    }
+    if (!m_focusFrame) {
+        m_focusFrame = new QFocusFrame(now);
+    }
+    m_focusFrame->setWidget(now);
 }
 
 void ThemeStyle::drawPrimitive(
@@ -347,20 +406,29 @@ void ThemeStyle::drawPrimitive(
     const ColorScheme& c = themeColors();
     switch (element) {
     case PE_Widget:
-        // Widgets with a styled background: the outlined cards and the title bar.
-        if (named(widget, QLatin1String("outlinedCard"))) {
-            Box box;
-            box.border = 1;
-            box.borderColor = c.outlineVariant;
-            box.radius = 12;
-            paintBox(painter, option->rect, box);
-            return;
-        }
-        if (named(widget, QLatin1String("titleBar"))) {
-            painter->fillRect(option->rect, c.primary);
+        // Widgets with a styled background: cards, bars, dialogs and dividers.
+        if (const std::optional<Box> box = partBox(widget)) {
+            paintBox(painter, option->rect, *box);
             return;
         }
         break;
+    case PE_FrameMenu: {
+        // Menus and the open lists of drop-downs.
+        Box frame;
+        frame.border = 1;
+        frame.borderColor = c.outlineVariant;
+        paintBox(painter, option->rect, frame);
+        return;
+    }
+    case PE_PanelMenu:
+        painter->fillRect(option->rect, c.surface);
+        return;
+    case PE_FrameFocusRect:
+        // Around a check box's or radio button's text, a slider, a list's current row.
+        if (option->state & State_KeyboardFocusChange) {
+            paintFocusMark(painter, option->rect, theme::formatButtonRadius);
+        }
+        return;
     case PE_PanelLineEdit:
         if (qobject_cast<const QLineEdit*>(widget) || !widget) {
             paintBox(painter, option->rect, fieldBox(widget, option->state));
@@ -386,6 +454,7 @@ void ThemeStyle::drawControl(
         if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
             const Box box = buttonBox(widget, button->state);
             paintBox(painter, button->rect, box);
+            markFocus(painter, button->rect, box, button->state);
             QStyleOptionButton label(*button);
             label.rect = button->rect - box.inset();
             label.palette.setColor(QPalette::ButtonText, box.text);
@@ -393,6 +462,10 @@ void ThemeStyle::drawControl(
             return;
         }
         break;
+    case CE_FocusFrame:
+        // The ring that follows the focus onto text views (see polish).
+        paintFocusMark(painter, option->rect, theme::formatButtonRadius);
+        return;
     case CE_ComboBoxLabel:
         if (const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
             const QColor color = comboTextColor(widget, option);
@@ -422,6 +495,7 @@ void ThemeStyle::drawComplexControl(
         if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
             const Box box = toolButtonBox(widget, button->state);
             paintBox(painter, button->rect, box);
+            markFocus(painter, button->rect, box, button->state);
             QStyleOptionToolButton label(*button);
             label.rect = button->rect - box.inset();
             // Pressing does not move the icon.
@@ -451,7 +525,7 @@ void ThemeStyle::drawComplexControl(
                 const bool active = bar->activeSubControls & SC_ScrollBarSlider
                     && bar->state & (State_MouseOver | State_Sunken);
                 Box handle;
-                handle.fill = active ? between(c.outlineVariant, c.onSurfaceVariant) : c.outlineVariant;
+                handle.fill = active ? blend(c.outlineVariant, c.onSurfaceVariant, 0.5) : c.outlineVariant;
                 const QRect inner = slider.adjusted(2, 2, -2, -2);
                 handle.radius = std::min(inner.width(), inner.height()) / 2;
                 paintBox(painter, inner, handle);
@@ -461,7 +535,12 @@ void ThemeStyle::drawComplexControl(
         break;
     case CC_ComboBox:
         if (const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
-            paintBox(painter, box->rect, comboBox(box->state));
+            Box look = comboBox(box->state);
+            if (keyboardFocus(box->state)) {
+                look.border = theme::emphasisBorder;
+                look.borderColor = themeColors().primary;
+            }
+            paintBox(painter, box->rect, look);
             const QRect arrow = subControlRect(CC_ComboBox, box, SC_ComboBoxArrow, widget);
             paintDropDownArrow(painter, arrow,
                 enabled(option) ? themeColors().onSurfaceVariant : themeColors().disabledContent);
@@ -542,19 +621,20 @@ int ThemeStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, cons
 {
     switch (metric) {
     case PM_ToolTipLabelFrameWidth:
-        return 4;
+        return theme::toolTipPadding;
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_ExclusiveIndicatorWidth:
+    case PM_ExclusiveIndicatorHeight:
+        if (widget && widget->property("textSize").toInt() == theme::largeIndicator) {
+            return theme::largeIndicator;
+        }
+        break;
     case PM_ButtonShiftHorizontal:
     case PM_ButtonShiftVertical:
         return 0;
     default:
-        return QProxyStyle::pixelMetric(metric, option, widget);
+        break;
     }
-}
-
-void applyThemeSheet(QWidget* root)
-{
-    if (qobject_cast<ThemeStyle*>(QApplication::style())) {
-        static const QString sheet = applicationStyleSheet(themeColors());
-        root->setStyleSheet(sheet);
-    }
+    return QProxyStyle::pixelMetric(metric, option, widget);
 }

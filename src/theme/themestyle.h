@@ -1,22 +1,28 @@
 #pragma once
 
+#include <QFocusFrame>
+#include <QPointer>
 #include <QProxyStyle>
 
-// The program's look for the first tab and the window's frame, drawn by a style of our own over
-// Fusion: the same boxes, colours and sizes as the application style sheet gives the other tabs and
-// the layers. A style sheet makes Qt restyle every widget it covers through its rule machinery,
-// which cost the first screen about a third of its start-up; the look itself is a handful of
-// rounded boxes.
+// The program's whole look, drawn by a style of our own over Fusion: every tab, page and dialog in
+// every state (under the pointer, pressed, focused, disabled, checked), with the colours of
+// themeColors() and the measures of theme/themepaint.h. The program sets no style sheet: a sheet makes
+// Qt restyle every widget it covers through its rule machinery, and the look is a handful of rounded
+// boxes.
 //
-// Controls are told apart as the style sheet tells them: by class, by object name (#outlinedCard,
-// #titleBar, #todoAdd, #filledButton, #cardSelector) and by the properties "emphasis", "tone",
-// "commandField" and "connected".
+// Controls are told apart by class, by object name (parts: outlinedCard, titleBar, pageBackground,
+// dialogFrame, dialogTextBox, confirmFrame, todoEditBar, richTextToolbar, aboutDivider, searchDivider;
+// buttons: filledButton, confirmOk, confirmCancel, todoSave, secureCrtBrowse, xshellBrowse, todoAdd;
+// fields: todoTitle, secureCrtPathField, xshellPathField, cardSelector; texts: dialogText,
+// commandText) and by the properties "emphasis", "tone", "commandField", "connected" and "textSize".
+// A new widget takes one of these names or properties, or paints itself with theme/themepaint.h.
 class ThemeStyle : public QProxyStyle {
     Q_OBJECT
 public:
     ThemeStyle();
 
     void polish(QWidget* widget) override;
+    void polish(QApplication* application) override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
         const QWidget* widget) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -30,9 +36,10 @@ public:
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
         const QWidget* widget) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override;
-};
 
-// The application style sheet, for a part of the window the theme's style does not draw: set on that
-// part's root while the theme's style is the application's (applyTheme); otherwise (tests that build
-// panels alone) nothing is set.
-void applyThemeSheet(QWidget* root);
+private:
+    // Text views have no frame of their own to mark: a focus frame follows the keyboard onto them.
+    void followFocus(QWidget* now);
+
+    QPointer<QFocusFrame> m_focusFrame;
+};

@@ -171,7 +171,7 @@ QWidget* NetCardinfoWindow::buildBody()
     selector->setFixedWidth(400);
     selector->setMaxVisibleItems(listHeight / entryHeight);
     // The current entry is marked by the list's selection.
-    // Its text takes the mark's colour (application style sheet, #cardSelector).
+    // Its text takes the mark's colour (theme style, #cardSelector).
     selector->setProperty("connected", chosenConnected);
     for (const CardRecord& card : std::as_const(m_controller->cards)) {
         const QString status = card.value(QStringLiteral("status"));

@@ -142,16 +142,6 @@ public:
         m_address->selectAll();
     }
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Escape) {
-            reject();
-            return;
-        }
-        DialogLayer::keyPressEvent(event);
-    }
-
 private:
     void confirm()
     {

@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
-// A button of the formatting toolbar; its look has rules of its own (application style sheet).
+// A button of the formatting toolbar; its look has rules of its own (theme style).
 class FormatButton : public QToolButton {
     Q_OBJECT
 public:

@@ -38,24 +38,28 @@ namespace {
 
 constexpr int iconSize = 24;
 constexpr int listHeight = 600;
+// At least two lines of results stay in view.
+constexpr int rowHeightMinimum = 2 * SearchResultList::rowHeight;
 constexpr int topBarHeight = 80;
 constexpr int sliderStops = 10;
 constexpr double sliderFirst = 1;
 constexpr double sliderStep = 49.9;
 
-// The cells of a line: the key of the row shown there, its left edge and its width.
+// The cells of a line: the key of the row shown there, its left edge and its width; a date is shown
+// whole, in smaller text where the line's size does not hold it in two lines.
 struct Cell {
     const char* key;
     int left;
     int width;
+    bool whole = false;
 };
 constexpr int textLeft = iconSize + 10;
 constexpr Cell cells[] = {
     { "filename", textLeft, 200 },
     { "path", textLeft + 200 + 10, 710 },
     { "size", textLeft + 200 + 10 + 710 + 5, 70 },
-    { "edittime", textLeft + 200 + 10 + 710 + 5 + 70 + 10, 100 },
-    { "creattime", textLeft + 200 + 10 + 710 + 5 + 70 + 10 + 100 + 10, 100 },
+    { "edittime", textLeft + 200 + 10 + 710 + 5 + 70 + 10, 100, true },
+    { "creattime", textLeft + 200 + 10 + 710 + 5 + 70 + 10 + 100 + 10, 100, true },
 };
 
 QPixmap rowIcon(const QString& name)
@@ -184,9 +188,19 @@ void SearchResultList::paintEvent(QPaintEvent* event)
         for (const Cell& cell : cells) {
             // Two lines at most, broken at a blank where there is one (a path has none).
             const QRectF box(line.left() + cell.left, textTop, cell.width, 2 * lineHeight);
+            const QString text = values.value(QLatin1String(cell.key)).toString();
             painter.save();
             painter.setClipRect(box);
-            painter.drawText(box, values.value(QLatin1String(cell.key)).toString(), textOption);
+            if (cell.whole) {
+                QFont font = painter.font();
+                for (int size = font.pixelSize() - 1; size >= smallTextSize - 2
+                     && painter.boundingRect(box, text, textOption).height() > box.height() + 0.5;
+                     --size) {
+                    font.setPixelSize(size);
+                    painter.setFont(font);
+                }
+            }
+            painter.drawText(box, text, textOption);
             painter.restore();
         }
         painter.fillRect(QRect(line.left(), line.bottom(), contentWidth, 1), colors.outlineVariant);
@@ -263,8 +277,12 @@ SearchPage::SearchPage(QString openingText, std::shared_ptr<Clock> clock, QWidge
     m_list = new SearchResultList(clock, this);
     m_list->setObjectName(QStringLiteral("searchResults"));
     m_list->setMaximumWidth(SearchResultList::contentWidth);
-    m_list->setFixedHeight(listHeight);
-    layout->addWidget(m_list);
+    // 600 high where there is room; in a smaller window it takes what is left, so that its last lines
+    // and its sideways scroll bar stay inside the window.
+    m_list->setMaximumHeight(listHeight);
+    m_list->setMinimumHeight(rowHeightMinimum);
+    m_list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    layout->addWidget(m_list, 1);
     // In a narrow window the titles scroll sideways with the lines, so that each stays over its column.
     connect(m_list->horizontalScrollBar(), &QScrollBar::valueChanged, header->horizontalScrollBar(),
         &QScrollBar::setValue);
@@ -303,6 +321,7 @@ QWidget* SearchPage::buildTopBar()
     back->setIcon(materialIcon(QStringLiteral("arrow_back"), 24, colors.onSurface));
     back->setIconSize(QSize(24, 24));
     back->setToolTip(QStringLiteral("返回"));
+    back->setProperty("pageBack", true);
     connect(back, &QToolButton::clicked, this, [this]() { Router::instance().close(Layer::of(this)); });
     row->addWidget(back);
 

@@ -33,7 +33,7 @@ QGraphicsDropShadowEffect* shadow(QWidget* owner, qreal blur, qreal dy)
 // Room under the editor for the floating button.
 constexpr int kButtonStrip = 76;
 
-// The title field's icon, and the field's inner space at the sides (application style sheet,
+// The title field's icon, and the field's inner space at the sides (theme style,
 // #todoTitle).
 constexpr int titleIconSize = 24;
 constexpr int titlePadding = 12;
@@ -61,6 +61,7 @@ TodoEditPage::TodoEditPage(Row row, QWidget* parent)
     QToolButton* back = iconButton(QStringLiteral("todoBack"), QStringLiteral("arrow_back"), 28, c.onSurface,
         QStringLiteral("保存并返回"));
     barLayout->addWidget(back);
+    back->setProperty("pageBack", true);
 
     titleController = new QLineEdit;
     titleController->setObjectName(QStringLiteral("todoTitle"));

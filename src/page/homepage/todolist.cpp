@@ -148,7 +148,7 @@ TodoListWindow::TodoListWindow(QWidget* parent)
     QToolButton* add = iconButton(QStringLiteral("todoAdd"), QStringLiteral("add"), 18, themeColors().primary,
         QStringLiteral("点击添加"), m_listPage);
     add->setMaximumSize(36, 36);
-    // Outlined in the primary colour (application style sheet, #todoAdd).
+    // Outlined in the primary colour (theme style, #todoAdd).
     header->addWidget(add);
     header->addStretch();
     listLayout->addLayout(header);

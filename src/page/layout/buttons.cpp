@@ -10,6 +10,7 @@ void makeIconButton(QToolButton* button, const QString& name, const QString& ico
     button->setIconSize(QSize(size, size));
     if (!tip.isEmpty()) {
         button->setToolTip(tip);
+        button->setAccessibleName(tip);
     }
     button->setCursor(Qt::PointingHandCursor);
 }

@@ -5,7 +5,7 @@
 #include <QToolButton>
 
 // A button that is only a Material icon of the given size and colour, with the hand cursor; its look
-// comes from the application style sheet (QToolButton rules).
+// comes from the theme style (its tool-button box).
 QToolButton* iconButton(const QString& name, const QString& icon, int size, const QColor& color,
     const QString& tip = {}, QWidget* parent = nullptr);
 // The same made of a button of a class of its own.

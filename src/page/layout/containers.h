@@ -72,7 +72,7 @@ void setScrollContent(QScrollArea* area, QWidget* content);
 // space before what follows. Returns the column.
 QVBoxLayout* titledPanel(QWidget* panel, const QString& title, int gap);
 
-// Makes the widget an outlined card (outline-variant border, corner radius 12: application style sheet,
+// Makes the widget an outlined card (outline-variant border, corner radius 12: the theme style's
 // #outlinedCard) holding a box layout of the given kind with these margins and spacing.
 template <typename Box> Box* outlinedCard(QWidget* card, QMargins margins, int spacing = 0)
 {

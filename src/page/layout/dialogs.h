@@ -29,6 +29,8 @@ public:
 
 protected:
     virtual void reject();
+    // Esc does what a click beside the dialog does.
+    void escape() override { reject(); }
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 

@@ -15,7 +15,7 @@ class QVBoxLayout;
 class ListEntry : public QWidget {
     Q_OBJECT
 public:
-    // `prefix` names the line's pieces for the style sheet and tests (prefix + "Entry", "Avatar",
+    // `prefix` names the line's pieces for tests (prefix + "Entry", "Avatar",
     // "Title", "Subtitle").
     ListEntry(const QString& prefix, const QString& imagePath, const QString& title, const QString& subtitle,
         std::function<void()> start, QWidget* parent = nullptr);

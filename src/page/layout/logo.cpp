@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 LogoMark::LogoMark(int size, QWidget* parent)
     : QWidget(parent)
@@ -12,14 +13,13 @@ LogoMark::LogoMark(int size, QWidget* parent)
     setFixedSize(size, size);
 }
 
-void LogoMark::paintEvent(QPaintEvent*)
+void paintLogo(QPainter& p, qreal s)
 {
     // A rounded square in the primary colour holding a stylised "V" of two strokes over a network of
     // three nodes.
     const ColorScheme& c = themeColors();
-    QPainter p(this);
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = qMin(width(), height());
     QRectF box(0, 0, s, s);
     QPainterPath path;
     path.addRoundedRect(box.adjusted(1, 1, -1, -1), s * 0.22, s * 0.22);
@@ -33,4 +33,25 @@ void LogoMark::paintEvent(QPaintEvent*)
     for (const QPointF& node : { left, bottom, right }) {
         p.drawEllipse(node, s * 0.075, s * 0.075);
     }
+    p.restore();
+}
+
+void LogoMark::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    paintLogo(p, qMin(width(), height()));
+}
+
+QIcon logoIcon()
+{
+    QIcon icon;
+    for (const int side : { 16, 24, 32, 48, 64, 256 }) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paintLogo(painter, side);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QIcon>
 #include <QWidget>
+
+class QPainter;
 
 // The decorative mark shown in otherwise empty columns.
 class LogoMark : public QWidget {
@@ -15,3 +18,9 @@ protected:
 private:
     int m_size;
 };
+
+// The mark drawn into a square of `side` at the painter's origin.
+void paintLogo(QPainter& painter, qreal side);
+
+// The program's icon (window, task bar): the mark at the sizes the systems ask for.
+QIcon logoIcon();

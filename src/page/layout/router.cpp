@@ -1,17 +1,36 @@
 #include "page/layout/router.h"
 
-#include "theme/themestyle.h"
-
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 Layer::Layer(QWidget* host)
     : QWidget(host)
 {
     setAttribute(Qt::WA_StyledBackground);
-    applyThemeSheet(this);
+}
+
+void Layer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        escape();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Layer::escape()
+{
+    for (auto* button : findChildren<QAbstractButton*>()) {
+        if (button->property("pageBack").toBool() && button->isVisible() && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
 }
 
 Layer* Layer::of(QWidget* widget)

@@ -11,7 +11,8 @@
 #include <functional>
 
 // A page or dialog laid over the main page. It covers the whole host and is closed by the router.
-// While it is on top, the keyboard stays on it as the mouse does: Tab cycles through its own widgets.
+// While it is on top, the keyboard stays on it as the mouse does: Tab cycles through its own widgets,
+// Esc leaves it (escape()).
 class Layer : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +28,10 @@ Q_SIGNALS:
     void closed();
 
 protected:
+    // Esc: what escape() does.
+    void keyPressEvent(QKeyEvent* event) override;
+    // A page leaves the way its back button does (a button marked with the property "pageBack").
+    virtual void escape();
     bool focusNextPrevChild(bool next) override;
 };
 

@@ -165,7 +165,7 @@ FieldMessage::FieldMessage(int height, QWidget* parent)
     : QLabel(parent)
 {
     setFixedHeight(height);
-    // As the style sheet has it (FieldMessage) where one is set.
+    // The theme's colour and small size for messages under fields.
     setFont(themeFont(smallTextSize));
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, QColor(fieldMessageColor));

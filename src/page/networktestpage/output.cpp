@@ -5,6 +5,7 @@
 #include "tools/controllers/networktestcontroller.h"
 #include "tools/registry.h"
 
+#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -25,7 +26,11 @@ OutPutWindow::OutPutWindow(QWidget* parent)
 {
     QVBoxLayout* layout = titledPanel(this, QStringLiteral("信息窗口"), 10);
     auto* card = new QWidget(this);
-    card->setFixedSize(600, 600);
+    // 600 × 600 where there is room; in a smaller window the card takes what its column leaves, so that
+    // its scroll bars stay inside the window.
+    card->setMaximumSize(600, 600);
+    card->setMinimumSize(160, 120);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* cardLayout = outlinedCard<QVBoxLayout>(card, QMargins(8, 8, 8, 8));
 
     // A plain-text view rather than a label: a ping left running grows the text without end, and a
@@ -41,8 +46,14 @@ OutPutWindow::OutPutWindow(QWidget* parent)
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_text->viewport()->setAutoFillBackground(false);
     cardLayout->addWidget(m_text);
-    layout->addWidget(card, 0, Qt::AlignLeft | Qt::AlignTop);
-    layout->addStretch();
+    // Placed top left by the stretches beside and under it: aligned in the layout, it would keep its
+    // size hint instead of growing to its 600.
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(card, 1);
+    row->addStretch(0);
+    layout->addLayout(row, 1);
+    layout->addStretch(0);
 
     bindUpdates(this, m_controller, { QStringLiteral("testoutput") }, [this]() { refresh(); });
     refresh();

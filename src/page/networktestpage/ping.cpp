@@ -15,6 +15,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Digits and dots only, as many as maxLength.
@@ -23,7 +25,10 @@ QLineEdit* numberField(QWidget* parent, const QString& name, const QString& hint
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
     field->setPlaceholderText(hint);
-    field->setFixedWidth(width);
+    // Wide enough for the whole hint: the box's padding and border and the field's own margin on
+    // each side.
+    constexpr int room = 2 * (6 + 1 + 2) + 2;
+    field->setFixedWidth(std::max(width, field->fontMetrics().horizontalAdvance(hint) + room));
     field->setMaxLength(maxLength);
     field->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9.]{0,%1}").arg(maxLength)), field));

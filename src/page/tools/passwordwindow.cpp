@@ -39,7 +39,7 @@ QCheckBox* classBox(const QString& name, const QString& text)
     QFont font = themeFont();
     font.setPixelSize(18);
     box->setFont(font);
-    // Its box as tall as its text (application style sheet).
+    // Its box as tall as its text (theme style).
     box->setProperty("textSize", 18);
     return box;
 }

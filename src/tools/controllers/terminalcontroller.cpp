@@ -294,6 +294,6 @@ void TerminalController::startFavourite(Context context, Row row, const LoginLau
 
 void TerminalController::updataSerial()
 {
-    serialPorts = findSerialPort();
+    serialPorts = m_listPorts();
     update({ QStringLiteral("serial") });
 }

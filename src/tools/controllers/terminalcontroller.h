@@ -3,6 +3,7 @@
 #include "tools/context.h"
 #include "tools/controller.h"
 #include "tools/database/database.h"
+#include "tools/findserialport.h"
 #include "tools/launchsettings.h"
 
 #include <QCoro/QCoroTask>
@@ -114,6 +115,8 @@ public:
 
     // The native library that encrypts and decrypts; tests hand in their own copy.
     void setGolib(GolibLoader* golib) { m_golib = golib; }
+    // Where the port names come from (the machine's ports by default); tests hand in their own.
+    void setSerialPortLister(std::function<QStringList()> lister) { m_listPorts = std::move(lister); }
 
 private:
     // The flag of each protocol, in the order of protocols().
@@ -123,4 +126,5 @@ private:
     QCoro::Task<void> store(Context context, Row row);
 
     GolibLoader* m_golib;
+    std::function<QStringList()> m_listPorts = &findSerialPort;
 };

@@ -4,6 +4,7 @@
 #include "page/layout/dialogs.h"
 #include "page/layout/router.h"
 #include "page/layout/textpieces.h"
+#include "page/route.h"
 #include "page/tab.h"
 #include "programstate.h"
 #include "programtheme.h"
@@ -12,6 +13,7 @@
 #include "theme/themestyle.h"
 #include "tools/database/database.h"
 #include "tools/registry.h"
+#include "tools/tasks.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -416,39 +418,30 @@ TEST_F(WindowTest, TabsFitAtTheirStyledWidths)
     window.reset();
 }
 
-// Under the program's theme the title bar and the first tab are drawn by the theme's own style with
-// no style sheet over them; another tab and every layer take the sheet. Without the theme (tests of
-// panels alone) nothing takes it.
-TEST_F(WindowTest, OnlyTheOtherTabsAndTheLayersTakeTheStyleSheet)
+// Under the program's theme every tab, page and dialog is drawn by the theme's own style: no style
+// sheet is set on the application or on any widget.
+TEST_F(WindowTest, NoStyleSheetAnywhere)
 {
-    {
-        Layer plain(nullptr);
-        EXPECT_TRUE(plain.styleSheet().isEmpty());
-    }
     const ProgramTheme theme;
-    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    registerRoutes();
     window = std::make_unique<MainWindow>();
     window->prepare();
-    const auto drawnByTheme = [](QWidget* root) {
-        QList<QWidget*> widgets = root->findChildren<QWidget*>();
-        widgets.prepend(root);
-        return std::all_of(widgets.cbegin(), widgets.cend(),
-            [](QWidget* w) { return qobject_cast<ThemeStyle*>(w->style()) != nullptr; });
-    };
-    QStackedWidget* body = window->tabPage()->body();
-    EXPECT_TRUE(drawnByTheme(window->tabPage()->titleBar()));
-    EXPECT_TRUE(drawnByTheme(body->widget(0)));
-    // Tabs not yet shown hold no sheet, so that sizing the stack does not read one.
-    EXPECT_TRUE(body->widget(1)->styleSheet().isEmpty());
-    window->tabPage()->tabController()->setCurrentIndex(1);
-    drainEvents();
-    QWidget* remote = qobject_cast<KeepAliveWrapper*>(body->widget(1))->child();
-    ASSERT_NE(remote, nullptr);
-    EXPECT_FALSE(body->widget(1)->styleSheet().isEmpty());
-    EXPECT_EQ(qobject_cast<ThemeStyle*>(remote->style()), nullptr);
-    auto layer = std::make_unique<Layer>(window->tabPage());
-    EXPECT_EQ(layer->styleSheet(), applicationStyleSheet(themeColors()));
-    layer.reset();
+    for (int tab = 0; tab < TabPage::tabCount; ++tab) {
+        window->tabPage()->tabController()->setCurrentIndex(tab);
+        drainEvents();
+    }
+    startDetached(Router::instance().push(QStringLiteral("/todoedit"), QVariant()), "note page");
+    confirmDeleteDialog(window->tabPage(), [](DialogLayer*) {});
+    ASSERT_EQ(Router::instance().depth(), 2);
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.append(window.get());
+    for (QWidget* w : widgets) {
+        EXPECT_TRUE(w->styleSheet().isEmpty())
+            << w->metaObject()->className() << " " << w->objectName().toStdString();
+        EXPECT_NE(qobject_cast<ThemeStyle*>(w->style()), nullptr) << w->metaObject()->className();
+    }
+    Router::instance().reset();
     window.reset();
 }
 

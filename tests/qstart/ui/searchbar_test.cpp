@@ -87,10 +87,12 @@ TEST_F(SearchBarPanelTest, QuickStartTabPlacesBarAndList)
     const auto* test = home->findChild<NetTestWindow*>();
     const auto* list = home->findChild<QstartWindow*>();
     ASSERT_TRUE(bar && test && list);
-    // The bar tops the left column; the list stands beside the test panel on the right.
+    // The bar tops the left column; the list stands under the test panel on the right, inside the
+    // 1280 wide window.
     EXPECT_LT(bar->mapTo(home, QPoint()).x(), home->width() / 2);
     EXPECT_LT(bar->mapTo(home, QPoint()).y(), 40);
     EXPECT_GT(test->mapTo(home, QPoint()).x(), home->width() / 2 - 10);
-    EXPECT_GT(list->mapTo(home, QPoint()).x(), test->mapTo(home, QPoint()).x() + test->width() - 1);
-    EXPECT_EQ(list->mapTo(home, QPoint()).y(), test->mapTo(home, QPoint()).y());
+    EXPECT_EQ(list->mapTo(home, QPoint()).x(), test->mapTo(home, QPoint()).x());
+    EXPECT_GT(list->mapTo(home, QPoint()).y(), test->mapTo(home, QPoint()).y() + test->height() - 1);
+    EXPECT_LE(list->mapTo(home, QPoint()).x() + list->width(), home->width());
 }

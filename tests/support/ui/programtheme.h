@@ -19,7 +19,6 @@ public:
     }
     ~ProgramTheme()
     {
-        qApp->setStyleSheet(QString());
         qApp->setStyle(m_style);
         qApp->setPalette(m_palette);
         qApp->setFont(m_font);
