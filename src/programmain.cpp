@@ -2,6 +2,7 @@
 
 #include "page/app.h"
 #include "page/translations.h"
+#include "theme/themechoice.h"
 #include "theme/themedata.h"
 #include "tools/fontwarmup.h"
 
@@ -18,6 +19,7 @@ int runProgram(const std::function<void(QMainWindow*)>& started)
     loadQtTranslations(app);
     // The theme's fonts are the first the toolkit sets up.
     fonts.join();
+    noteDesktopPalette();
     applyTheme(app);
     MyApp myApp;
     if (started) {

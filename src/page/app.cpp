@@ -1,6 +1,7 @@
 #include "page/app.h"
 
 #include "page/config/hotkeyconfig.h"
+#include "page/config/themeconfig.h"
 #include "page/homepage/nettest.h"
 #include "page/layout/dialogs.h"
 #include "page/layout/logo.h"
@@ -78,6 +79,7 @@ MyApp::MyApp()
     m_window = std::make_unique<MainWindow>();
     m_window->prepare();
     if (auto* config = Registry::tryFind<ConfigController>(ConfigController::tag)) {
+        installStoredTheme(config, m_window.get());
         installStoredHotkey(config, m_window.get());
     }
 }

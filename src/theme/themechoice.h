@@ -48,3 +48,18 @@ ColorScheme darkSchemeFromSeed(const QColor& seed);
 
 // The scheme a choice shows, given whether the desktop prefers dark.
 ColorScheme schemeFor(const ThemeChoice& choice, bool desktopPrefersDark);
+
+// The role of the scheme of the moment that has this colour (primary, onSurface, ...), or none.
+QColor ColorScheme::*schemeRoleOf(const QColor& color);
+
+// Whether the desktop prefers a dark look: Windows' "apps use light theme" setting; elsewhere the
+// window colour of the palette the desktop gave the program before the theme replaced it.
+bool desktopPrefersDark();
+// Remembers the desktop's palette; called before the theme sets its own.
+void noteDesktopPalette();
+
+// Shows the running program in the choice's scheme at once: the application's palette, tool tips,
+// every palette set from the old scheme and every themed icon. Nothing when the scheme stays the same.
+void applyThemeChoice(const ThemeChoice& choice);
+// The choice shown now.
+const ThemeChoice& currentThemeChoice();

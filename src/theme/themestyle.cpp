@@ -440,6 +440,17 @@ void ThemeStyle::drawPrimitive(
     case PE_PanelTipLabel:
         painter->fillRect(option->rect, option->palette.color(QPalette::ToolTipBase));
         return;
+    case PE_IndicatorRadioButton:
+    case PE_IndicatorCheckBox:
+        // Fusion outlines the boxes and circles in a shade darker than the window: on a dark surface
+        // that is black on near-black. The dark look gives them the on-surface-variant tone instead.
+        if (c.surface.lightness() < 128) {
+            QStyleOption lighter(*option);
+            lighter.palette.setColor(QPalette::Window, c.onSurfaceVariant);
+            QProxyStyle::drawPrimitive(element, &lighter, painter, widget);
+            return;
+        }
+        break;
     default:
         break;
     }

@@ -87,6 +87,14 @@ QCoro::Task<void> ConfigController::setHotkey(Context context, QString text)
     co_await std::move(store);
 }
 
+QCoro::Task<void> ConfigController::setTheme(Context context, QString color, QString mode)
+{
+    configData.insert(themeColorKey, color);
+    configData.insert(themeModeKey, mode);
+    auto store = upDataConfigPage(std::move(context));
+    co_await std::move(store);
+}
+
 QCoro::Task<void> ConfigController::setScanLogFolder(Context context, QString folder)
 {
     configData.insert(scanLogPathKey, folder);
