@@ -64,11 +64,14 @@ constexpr Cell cells[] = {
 
 QPixmap rowIcon(const QString& name)
 {
+    // Kept per colour too: a change of the theme draws them anew.
     static QHash<QString, QPixmap> drawn;
-    auto it = drawn.constFind(name);
+    const QColor color = themeColors().primary;
+    const QString key = name + color.name();
+    auto it = drawn.constFind(key);
     if (it == drawn.constEnd()) {
         const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-        it = drawn.insert(name, materialPixmap(name, iconSize, themeColors().primary, ratio));
+        it = drawn.insert(key, materialPixmap(name, iconSize, color, ratio));
     }
     return *it;
 }
