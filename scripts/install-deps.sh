@@ -21,6 +21,7 @@ run_packages=(
   libsqlite3-dev
   libserialport-dev
   libfontconfig-dev
+  libxcb1-dev
   libssl-dev
   iputils-ping
   traceroute

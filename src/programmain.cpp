@@ -2,6 +2,7 @@
 
 #include "page/app.h"
 #include "page/translations.h"
+#include "theme/themechoice.h"
 #include "theme/themedata.h"
 #include "tools/desktop/logfile.h"
 #include "tools/desktop/programoptions.h"
@@ -59,6 +60,7 @@ int runProgram(int argc, char** argv, const std::function<void(QMainWindow*)>& s
     loadQtTranslations(app);
     // The theme's fonts are the first the toolkit sets up.
     fonts.join();
+    noteDesktopPalette();
     applyTheme(app);
     MyApp myApp;
     QObject::connect(

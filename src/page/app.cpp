@@ -1,5 +1,7 @@
 #include "page/app.h"
 
+#include "page/config/hotkeyconfig.h"
+#include "page/config/themeconfig.h"
 #include "page/homepage/nettest.h"
 #include "page/layout/dialogs.h"
 #include "page/layout/logo.h"
@@ -7,8 +9,10 @@
 #include "page/route.h"
 #include "page/tab.h"
 #include "tools/context.h"
+#include "tools/controllers/configcontroller.h"
 #include "tools/controllers/searchbar.h"
 #include "tools/controllers/startup.h"
+#include "tools/registry.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -85,6 +89,10 @@ MyApp::MyApp()
     registerRoutes();
     m_window = std::make_unique<MainWindow>();
     m_window->prepare();
+    if (auto* config = Registry::tryFind<ConfigController>(ConfigController::tag)) {
+        installStoredTheme(config, m_window.get());
+        installStoredHotkey(config, m_window.get());
+    }
 }
 
 MyApp::~MyApp()

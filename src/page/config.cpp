@@ -1,6 +1,9 @@
 #include "page/config.h"
 
+#include "page/config/hotkeyconfig.h"
+#include "page/config/scanlogconfig.h"
 #include "page/config/terminalconfig.h"
+#include "page/config/themeconfig.h"
 #include "page/layout/containers.h"
 #include "page/layout/logo.h"
 
@@ -14,5 +17,8 @@ ConfigPage::ConfigPage(ConfigController* config, QWidget* parent)
 {
     const Columns columns = twoScrollColumns(this);
     columns.left->addPanel(new TerminalConfigWindow(columns.left->content()));
+    columns.left->addPanel(new ThemeConfigWindow(columns.left->content()));
+    columns.left->addPanel(new HotkeyConfigWindow(columns.left->content()));
+    columns.left->addPanel(new ScanLogConfigWindow(columns.left->content()));
     columns.right->addPanel(new LogoMark(50, columns.right->content()));
 }

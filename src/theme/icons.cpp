@@ -1,11 +1,16 @@
 #include "theme/icons.h"
 
 #include "theme/iconmask.h"
+#include "theme/themechoice.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QResource>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <algorithm>
 #include <cmath>
@@ -79,9 +84,81 @@ QPixmap materialPixmap(const QString& name, int pixelSize, const QColor& color, 
     return pixmap;
 }
 
+namespace {
+
+// An icon in a colour of the theme follows the theme: drawn in the role's colour of the moment, so a
+// change of scheme recolours every icon with the next paint. Other colours stay as they are.
+class ThemedIconEngine : public QIconEngine {
+public:
+    ThemedIconEngine(QString name, int pixelSize, QColor color)
+        : m_name(std::move(name))
+        , m_size(pixelSize)
+        , m_color(std::move(color))
+        , m_role(schemeRoleOf(m_color))
+    {
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        const QColor color = m_role ? themeColors().*m_role : m_color;
+        const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+        if (m_cached.isNull() || m_cachedColor != color
+            || !qFuzzyCompare(m_cached.devicePixelRatio(), ratio)) {
+            m_cached = materialPixmap(m_name, m_size, color, ratio);
+            m_cachedColor = color;
+            m_disabled = QPixmap();
+        }
+        QPixmap drawn = m_cached;
+        if (mode == QIcon::Disabled) {
+            // Greyed by the style, as a plain pixmap icon is.
+            if (m_disabled.isNull()) {
+                QStyleOption option;
+                option.palette = QGuiApplication::palette();
+                m_disabled = QApplication::style()->generatedIconPixmap(QIcon::Disabled, m_cached, &option);
+            }
+            drawn = m_disabled;
+        }
+        const QSize fits = actualSize(size, mode, QIcon::Off);
+        if (fits.width() < m_size) {
+            drawn = drawn.scaled(fits * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            drawn.setDevicePixelRatio(ratio);
+        }
+        return drawn;
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal) override
+    {
+        return pixmap(size, mode, state);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        // As a plain pixmap icon paints: the pixmap for the rect, drawn into it.
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        QSize side(m_size, m_size);
+        if (side.width() > size.width() || side.height() > size.height()) {
+            side.scale(size, Qt::KeepAspectRatio);
+        }
+        return side;
+    }
+    QIconEngine* clone() const override { return new ThemedIconEngine(m_name, m_size, m_color); }
+    QString key() const override { return QStringLiteral("varnek-themed"); }
+
+private:
+    QString m_name;
+    int m_size;
+    QColor m_color;
+    QColor ColorScheme::*m_role;
+    QPixmap m_cached;
+    QColor m_cachedColor;
+    QPixmap m_disabled;
+};
+
+} // namespace
+
 QIcon materialIcon(const QString& name, int pixelSize, const QColor& color)
 {
-    // Drawn for the sharpest screen there is, so that no screen needs it scaled up; on one of ratio 1
-    // nothing has to be scaled at all.
-    return QIcon(materialPixmap(name, pixelSize, color, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0));
+    // Drawn when first painted, for the screen's device pixel ratio, in the theme's colour of the moment.
+    return QIcon(new ThemedIconEngine(name, pixelSize, color));
 }

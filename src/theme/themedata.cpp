@@ -77,6 +77,12 @@ QColor toneOf(const QColor& seed, double tone, double chroma)
         float(std::clamp(fromLinear(std::clamp(rgb[2], 0.0, 1.0)), 0.0, 1.0)));
 }
 
+double chromaOf(const QColor& color)
+{
+    const Lab lab = toLab(color);
+    return std::hypot(lab.a, lab.b);
+}
+
 ColorScheme ColorScheme::fromSeed(const QColor& seed)
 {
     const Lab lab = toLab(seed);
@@ -108,11 +114,23 @@ ColorScheme ColorScheme::fromSeed(const QColor& seed)
     return s;
 }
 
+namespace {
+ColorScheme& currentScheme()
+{
+    // The seed: Material blue 500, until the options say otherwise (theme/themechoice.h).
+    static ColorScheme scheme = ColorScheme::fromSeed(QColor(0x21, 0x96, 0xF3));
+    return scheme;
+}
+} // namespace
+
 const ColorScheme& themeColors()
 {
-    // The seed: Material blue 500.
-    static const ColorScheme scheme = ColorScheme::fromSeed(QColor(0x21, 0x96, 0xF3));
-    return scheme;
+    return currentScheme();
+}
+
+void setThemeColors(const ColorScheme& colors)
+{
+    currentScheme() = colors;
 }
 
 QFont themeFont(int pixelSize)
@@ -184,15 +202,20 @@ QPalette themePalette(const ColorScheme& c)
     return palette;
 }
 
+void applyToolTipColors(const ColorScheme& c)
+{
+    QPalette tip = QToolTip::palette();
+    tip.setColor(QPalette::ToolTipBase, c.onSurface);
+    tip.setColor(QPalette::ToolTipText, c.surface);
+    QToolTip::setPalette(tip);
+}
+
 void applyTheme(QApplication& app)
 {
     app.setStyle(new ThemeStyle);
     const ColorScheme& c = themeColors();
     app.setPalette(themePalette(c));
     app.setFont(themeFont(bodyTextSize));
-    QPalette tip = QToolTip::palette();
-    tip.setColor(QPalette::ToolTipBase, c.onSurface);
-    tip.setColor(QPalette::ToolTipText, c.surface);
-    QToolTip::setPalette(tip);
+    applyToolTipColors(c);
     // No style sheet anywhere: the theme's style draws everything.
 }

@@ -31,8 +31,13 @@ struct ColorScheme {
 
 // A colour of the seed's hue at the given tone (CIE L*), with the chroma clipped into sRGB.
 QColor toneOf(const QColor& seed, double tone, double chroma);
+// The colourfulness (CIE chroma) of a colour.
+double chromaOf(const QColor& color);
 
+// The scheme the screens are drawn in now.
 const ColorScheme& themeColors();
+// Replaces it (theme/themechoice.h repaints the running program with it).
+void setThemeColors(const ColorScheme& colors);
 
 // The marks of a connected network card and of any other one.
 inline constexpr QRgb cardConnectedColor = 0xFF4CAF50;
@@ -56,6 +61,9 @@ QFont titleFont();
 
 // The application's palette: the scheme's roles, and the disabled colours for disabled controls.
 QPalette themePalette(const ColorScheme& colors);
+
+// Tool tips in the scheme's colours: on-surface with surface-coloured text.
+void applyToolTipColors(const ColorScheme& colors);
 
 // The theme's style (over Fusion, theme/themestyle.h), palette, fonts and tool tips.
 void applyTheme(QApplication& app);

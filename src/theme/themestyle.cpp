@@ -165,8 +165,10 @@ Box fieldBox(const QWidget* widget, QStyle::State state)
         box.radius = theme::commandFieldRadius;
         box.padding = theme::pathFieldPadding;
     } else if (named(widget, QLatin1String("todoTitle"))) {
-        box.fill = Qt::white;
-        box.borderColor = Qt::black;
+        // White with a black outline; in the dark look the surface with a light one.
+        const bool dark = c.surface.lightness() < 128;
+        box.fill = dark ? c.surface : QColor(Qt::white);
+        box.borderColor = dark ? c.onSurfaceVariant : QColor(Qt::black);
         box.radius = theme::noteTitleRadius;
         box.padding = theme::noteTitlePadding;
     }
@@ -400,6 +402,24 @@ void ThemeStyle::drawPrimitive(
     case PE_PanelTipLabel:
         painter->fillRect(option->rect, option->palette.color(QPalette::ToolTipBase));
         return;
+    case PE_IndicatorRadioButton:
+    case PE_IndicatorCheckBox:
+        // Fusion outlines the boxes and circles in a shade darker than the window: on a dark surface
+        // that is black on near-black. The dark look gives them the on-surface-variant tone instead.
+        if (c.surface.lightness() < 128) {
+            // Copied whole: Fusion draws a check box only for a button's option.
+            if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+                QStyleOptionButton lighter(*button);
+                lighter.palette.setColor(QPalette::Window, c.onSurfaceVariant);
+                QProxyStyle::drawPrimitive(element, &lighter, painter, widget);
+            } else {
+                QStyleOption lighter(*option);
+                lighter.palette.setColor(QPalette::Window, c.onSurfaceVariant);
+                QProxyStyle::drawPrimitive(element, &lighter, painter, widget);
+            }
+            return;
+        }
+        break;
     default:
         break;
     }

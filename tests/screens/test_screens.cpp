@@ -20,7 +20,7 @@ std::vector<Shot> shots()
 {
     std::vector<Shot> all;
     for (const QString& name : screens::names()) {
-        for (const QSize& size : screens::windowSizes) {
+        for (const QSize& size : screens::sizesOf(name)) {
             all.push_back({ name, size });
         }
     }

@@ -63,3 +63,30 @@ QCoro::Task<QString> pickFileFullPathName(QWidget* parent, Os os)
     auto chosen = chosenFile(dialog);
     co_return co_await std::move(chosen);
 }
+
+namespace {
+FilePicker& folderPicker()
+{
+    static FilePicker picker;
+    return picker;
+}
+} // namespace
+
+void setFolderPicker(FilePicker picker)
+{
+    folderPicker() = std::move(picker);
+}
+
+QCoro::Task<QString> pickFolderFullPathName(QWidget* parent)
+{
+    if (folderPicker()) {
+        co_return folderPicker()(parent);
+    }
+    auto* dialog = new QFileDialog(parent ? parent->window() : nullptr);
+    dialog->setObjectName(QStringLiteral("pickFolderDialog"));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    auto chosen = chosenFile(dialog);
+    co_return co_await std::move(chosen);
+}

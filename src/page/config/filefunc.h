@@ -17,3 +17,8 @@ QCoro::Task<QString> pickFileFullPathName(QWidget* parent = nullptr, Os os = hos
 // Replaces the file dialog, e.g. in tests; an empty function brings the dialog back.
 using FilePicker = std::function<QString(QWidget* parent)>;
 void setFilePicker(FilePicker picker);
+
+// Asks for one existing folder; yields its full path, or a null text when the user cancels.
+QCoro::Task<QString> pickFolderFullPathName(QWidget* parent = nullptr);
+// Replaces the folder dialog, e.g. in tests; an empty function brings the dialog back.
+void setFolderPicker(FilePicker picker);

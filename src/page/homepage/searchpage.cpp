@@ -55,12 +55,14 @@ constexpr int textLeft = rowIconSize + 10;
 
 QPixmap rowIcon(const QString& name, int size = rowIconSize)
 {
-    static QHash<std::pair<QString, int>, QPixmap> drawn;
-    const std::pair<QString, int> key { name, size };
+    // Kept per size and colour: a change of the theme draws them anew.
+    static QHash<QString, QPixmap> drawn;
+    const QColor color = themeColors().primary;
+    const QString key = name + u'/' + QString::number(size) + color.name();
     auto it = drawn.constFind(key);
     if (it == drawn.constEnd()) {
         const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-        it = drawn.insert(key, materialPixmap(name, size, themeColors().primary, ratio));
+        it = drawn.insert(key, materialPixmap(name, size, color, ratio));
     }
     return *it;
 }

@@ -55,6 +55,7 @@ QCoro::Task<void> ConfigController::initConfigData()
     }
     if (self) {
         self->configData = row;
+        Q_EMIT self->recordLoaded();
     }
 }
 
@@ -83,6 +84,28 @@ QCoro::Task<void> ConfigController::chooseTermType(Context context, int index)
 QCoro::Task<void> ConfigController::setClientPath(Context context, QString key, QString path)
 {
     configData.insert(key, path.isNull() ? QVariant() : QVariant(path));
+    auto store = upDataConfigPage(std::move(context));
+    co_await std::move(store);
+}
+
+QCoro::Task<void> ConfigController::setHotkey(Context context, QString text)
+{
+    configData.insert(hotkeyKey, text);
+    auto store = upDataConfigPage(std::move(context));
+    co_await std::move(store);
+}
+
+QCoro::Task<void> ConfigController::setTheme(Context context, QString color, QString mode)
+{
+    configData.insert(themeColorKey, color);
+    configData.insert(themeModeKey, mode);
+    auto store = upDataConfigPage(std::move(context));
+    co_await std::move(store);
+}
+
+QCoro::Task<void> ConfigController::setScanLogFolder(Context context, QString folder)
+{
+    configData.insert(scanLogPathKey, folder);
     auto store = upDataConfigPage(std::move(context));
     co_await std::move(store);
 }

@@ -15,6 +15,13 @@ public:
     static inline const QString termTypeKey = QStringLiteral("selectTermType");
     static inline const QString secureCrtPathKey = QStringLiteral("secureCRTPath");
     static inline const QString xshellPathKey = QStringLiteral("xshellPath");
+    // The show/hide hotkey, as Qt's portable key text ("Ctrl+Alt+V"); "" or missing for none.
+    // The look: the seed colour ("#rrggbb") and "light", "dark" or "system".
+    static inline const QString themeColorKey = QStringLiteral("themeColor");
+    static inline const QString themeModeKey = QStringLiteral("themeLightMode");
+    // The folder that keeps every scan's output and finds; "" or missing for none.
+    static inline const QString scanLogPathKey = QStringLiteral("scanLogPath");
+    static inline const QString hotkeyKey = QStringLiteral("windowsMaxHotKey");
 
     explicit ConfigController(QObject* parent = nullptr);
 
@@ -41,6 +48,12 @@ public:
     // An install path (secureCrtPathKey or xshellPathKey): a null path (a cancelled file choice)
     // stores null, "" (the clear button) stores "".
     QCoro::Task<void> setClientPath(Context context, QString key, QString path);
+    // The show/hide hotkey; "" for none.
+    QCoro::Task<void> setHotkey(Context context, QString text);
+    // The look: both keys at once.
+    QCoro::Task<void> setTheme(Context context, QString color, QString mode);
+    // The scan log folder; "" for none.
+    QCoro::Task<void> setScanLogFolder(Context context, QString folder);
 
     void upDataAboutPage() { update({ QStringLiteral("about") }); }
 
@@ -49,6 +62,10 @@ public:
 
     // The keys written back by upDataConfigPage, in column order.
     static const QStringList& storedKeys();
+
+Q_SIGNALS:
+    // Row 1 has been read into configData (not sent when there is none).
+    void recordLoaded();
 };
 
 // Creates and registers the one ConfigController, then starts loading row 1 without waiting.

@@ -136,6 +136,8 @@ public:
     // Finds of a scan not made by this controller's workers (a log read back, tests, benchmarks):
     // the list is emptied, or the finds added and announced at once.
     void clearScanFinds();
+    // Writes the latest scan's output and finds into the scan log folder, once per scan, when one is set.
+    void keepScanLog();
     void addScanFinds(const QList<ScanFind>& finds);
     // Host names, MAC addresses and vendors of found hosts, looked up when asked for.
     ScanDetails& scanDetails();
@@ -172,4 +174,8 @@ private:
     QList<ScanFind> m_finds;
     qsizetype m_findsAnnounced = 0;
     ScanDetails* m_scanDetails = nullptr;
+    // The page that started the latest scan (for the scan log's error dialog), and whether that scan's
+    // log has been written.
+    Context m_scanContext;
+    bool m_scanLogged = true;
 };

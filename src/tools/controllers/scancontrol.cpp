@@ -1,9 +1,13 @@
 #include "tools/controllers/scancontrol.h"
 #include "tools/desktop/logcategories.h"
 
+#include "tools/controllers/configcontroller.h"
 #include "tools/golib/golibloader.h"
 #include "tools/ipcheck.h"
+#include "tools/registry.h"
 #include "tools/scandetails.h"
+#include "tools/scanfinds.h"
+#include "tools/scanlog.h"
 #include "tools/tasks.h"
 
 #include <QTimer>
@@ -122,6 +126,8 @@ QCoro::Task<void> NetworktestController::startScanWorker(Context context, QStrin
     m_latestWorker = worker;
     m_scanStarted = true;
     m_scanProgress = {};
+    m_scanContext = context;
+    m_scanLogged = false;
 
     co_await worker->ready();
     if (!self || !worker || worker->stopped()) {
@@ -174,6 +180,7 @@ void NetworktestController::takeScanReport(ScanWorker* scan, const QString& text
         scanRunning = false;
         m_scanProgress = {};
         upStatesan();
+        keepScanLog();
     }
 }
 
@@ -240,6 +247,30 @@ void NetworktestController::stopScan()
     scanRunning = false;
     upStatesan();
     upStateOutPut();
+    keepScanLog();
+}
+
+void NetworktestController::keepScanLog()
+{
+    if (m_scanLogged) {
+        return;
+    }
+    m_scanLogged = true;
+    const auto* config = Registry::tryFind<ConfigController>(ConfigController::tag);
+    const QString folder
+        = config ? config->configData.value(ConfigController::scanLogPathKey).toString() : QString();
+    if (folder.isEmpty()) {
+        return;
+    }
+    const QByteArray csv = m_finds.isEmpty()
+        ? QByteArray()
+        : scanFindsCsv(m_finds, m_scanDetails ? m_scanDetails->all() : HostDetailsMap());
+    // A folder that cannot take the files is said once for this scan; the scan itself is over already.
+    const QString problem = writeScanLog(folder, clock()->now(), outputText(), csv);
+    if (!problem.isEmpty()) {
+        qCWarning(lcScan, "scan log not written");
+        reportError(m_scanContext, problem);
+    }
 }
 
 void NetworktestController::endScanWorkers()

@@ -1,5 +1,7 @@
 #include "screens.h"
 
+#include "theme/themechoice.h"
+
 #include "fakes.h"
 #include "manualclock.h"
 #include "page/app.h"
@@ -16,6 +18,7 @@
 #include "searchengine/searchcontroller.h"
 #include "testutil.h"
 #include "theme/icons.h"
+#include "theme/themechoice.h"
 #include "theme/themedata.h"
 #include "tools/context.h"
 #include "tools/controllers/ipdatacontroller.h"
@@ -582,7 +585,16 @@ QStringList names()
     for (const auto& [name, scenario] : scenarios()) {
         list << name;
     }
+    // Every screen once more in the dark look.
+    for (const auto& [name, scenario] : scenarios()) {
+        list << name + darkSuffix;
+    }
     return list;
+}
+
+QList<QSize> sizesOf(const QString& name)
+{
+    return name.endsWith(darkSuffix) ? QList<QSize> { windowSizes.first() } : windowSizes;
 }
 
 QString fileName(const QString& name, QSize size)
@@ -599,12 +611,21 @@ void prepareApplication(QApplication& app)
 
 QImage render(const QString& name, QSize size)
 {
-    if (scenarios().find(name) == scenarios().end()) {
+    const bool dark = name.endsWith(darkSuffix);
+    const QString scenario = dark ? name.chopped(darkSuffix.size()) : name;
+    if (scenarios().find(scenario) == scenarios().end()) {
         throw std::invalid_argument("no screen named " + name.toStdString());
     }
-    Scene scene(size);
-    scene.apply(name);
-    return scene.picture();
+    const ThemeChoice light { defaultSeed, Appearance::Light };
+    applyThemeChoice(dark ? ThemeChoice { defaultSeed, Appearance::Dark } : light);
+    QImage picture;
+    {
+        Scene scene(size);
+        scene.apply(scenario);
+        picture = scene.picture();
+    }
+    applyThemeChoice(light);
+    return picture;
 }
 
 Comparison compare(const QImage& actual, const QImage& reference, QImage* difference)

@@ -28,8 +28,12 @@ namespace screens {
 // The window sizes every screen is drawn at.
 inline const QList<QSize> windowSizes { QSize(1280, 720), QSize(800, 600) };
 
-// The names of the screens, e.g. "tab-home", "dialog-confirm-delete".
+// The names of the screens, e.g. "tab-home", "dialog-confirm-delete", and each again in the dark look
+// ("tab-home-dark").
 QStringList names();
+inline const QString darkSuffix = QStringLiteral("-dark");
+// The sizes a screen is drawn at: the dark ones at the first window size only.
+QList<QSize> sizesOf(const QString& name);
 
 // The file name of a screen's picture at a size: "tab-home-1280x720.png".
 QString fileName(const QString& name, QSize size);

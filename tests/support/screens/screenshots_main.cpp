@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     }
     int failures = 0;
     for (const QString& name : wanted) {
-        for (const QSize& size : screens::windowSizes) {
+        for (const QSize& size : screens::sizesOf(name)) {
             const QString file = folder.filePath(screens::fileName(name, size));
             try {
                 const QImage picture = screens::render(name, size);
