@@ -32,8 +32,26 @@
 #include <cstdlib>
 #include <memory>
 
+#ifdef Q_OS_WIN
+// windows.h before psapi.h, which needs its types.
+#include <windows.h>
+
+#include <psapi.h>
+#endif
+
 namespace {
 
+#ifdef Q_OS_WIN
+long residentKiB()
+{
+    PROCESS_MEMORY_COUNTERS counters {};
+    counters.cb = sizeof(counters);
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))) {
+        return 0;
+    }
+    return long(counters.WorkingSetSize / 1024);
+}
+#else
 long residentKiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -45,6 +63,7 @@ long residentKiB()
     }
     return 0;
 }
+#endif
 
 // Reports once the watched window's first complete frame is painted, then ends the process after a
 // short settle. A frame is complete when every widget of the window that is visible with a non-empty

@@ -23,6 +23,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#else
+#include <windows.h>
 #endif
 
 namespace {
@@ -136,12 +138,29 @@ std::string jsonString(const std::string& text)
     return out + "\"";
 }
 
+#ifdef _WIN32
+// Records are UTF-8 on both systems: on Windows the words and folders are taken in UTF-16 and converted.
+std::string utf8(const wchar_t* text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(size_t(size > 0 ? size : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+    out.resize(out.size() - 1);
+    return out;
+}
+#endif
+
 std::string currentDirectory()
 {
 #ifndef _WIN32
     std::vector<char> buffer(4096);
     if (getcwd(buffer.data(), buffer.size())) {
         return buffer.data();
+    }
+#else
+    std::vector<wchar_t> buffer(32768);
+    if (GetCurrentDirectoryW(DWORD(buffer.size()), buffer.data())) {
+        return utf8(buffer.data());
     }
 #endif
     return std::string();
@@ -184,6 +203,11 @@ int record(const std::string& program, const std::vector<std::string>& args)
     flock(fd, LOCK_UN);
     close(fd);
 #else
+    // Probes run side by side: count and append under one lock, a mutex of the session.
+    const HANDLE lock = CreateMutexW(nullptr, FALSE, L"Local\\varnek-fakeprog-record");
+    if (lock) {
+        WaitForSingleObject(lock, 10000);
+    }
     {
         std::ifstream in(*file, std::ios::binary);
         const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -192,6 +216,10 @@ int record(const std::string& program, const std::vector<std::string>& args)
         }
     }
     std::ofstream(*file, std::ios::binary | std::ios::app) << line;
+    if (lock) {
+        ReleaseMutex(lock);
+        CloseHandle(lock);
+    }
 #endif
     return previous + 1;
 }
@@ -429,11 +457,8 @@ int fakeTracert(const std::vector<std::string>& args, int delayMs)
 
 } // namespace
 
-int main(int argc, char** argv)
+int run(const std::string& program, const std::vector<std::string>& args)
 {
-    const std::string program = baseName(argc > 0 ? argv[0] : "fakeprog");
-    const std::vector<std::string> args(argv + 1, argv + argc);
-
     Settings settings;
     settings.key = envKey(program);
 #ifndef _WIN32
@@ -470,3 +495,21 @@ int main(int argc, char** argv)
     }
     return settings.number("EXIT", exitCode);
 }
+
+#ifdef _WIN32
+// The C runtime splits the command line into words as every Windows program's does; the wide form keeps
+// words outside the ANSI code page whole.
+int wmain(int argc, wchar_t** argv)
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        args.push_back(utf8(argv[i]));
+    }
+    return run(baseName(argc > 0 ? utf8(argv[0]) : std::string("fakeprog")), args);
+}
+#else
+int main(int argc, char** argv)
+{
+    return run(baseName(argc > 0 ? argv[0] : "fakeprog"), std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

@@ -53,11 +53,6 @@ inline quint16 closedPort()
     return port;
 }
 
-inline bool processGone(qint64 pid)
-{
-    return ::kill(pid_t(pid), 0) != 0;
-}
-
 // A fresh controller whose pauses are the test's to end, reading console output in the Windows form.
 class QuickTestCore : public VarnekTest {
 protected:

@@ -103,6 +103,9 @@ TEST_F(ProcessTest, KillByIdEndsALongRunningProgram)
 
 TEST_F(ProcessTest, KillFallsBackToSigkillForAProgramThatIgnoresSigterm)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "POSIX only: Windows has no SIGTERM to ignore, TerminateProcess ends any program";
+#else
     fakes.setHold(QStringLiteral("ping"), 60000);
     fakes.setSetting(QStringLiteral("ping"), QStringLiteral("IGNORE_TERM"), QStringLiteral("1"));
     Process process(command(QStringLiteral("ping"), { "127.0.0.1", "-t" }));
@@ -111,6 +114,7 @@ TEST_F(ProcessTest, KillFallsBackToSigkillForAProgramThatIgnoresSigterm)
     ASSERT_TRUE(waitUntil([&] { return !fakes.calls(QStringLiteral("ping")).isEmpty(); }));
     ASSERT_TRUE(killProcessById(process.processId()));
     EXPECT_EQ(runTask(process.waitForExit()), -SIGKILL);
+#endif
 }
 
 TEST_F(ProcessTest, ManyShortProcessesLeaveNothingBehind)

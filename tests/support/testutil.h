@@ -60,3 +60,6 @@ inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000)
     }
     return true;
 }
+
+// Whether no process with this id runs any more (or none could be asked).
+bool processGone(qint64 pid);

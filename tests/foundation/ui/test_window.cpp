@@ -12,6 +12,7 @@
 #include "theme/themestyle.h"
 #include "tools/database/database.h"
 #include "tools/registry.h"
+#include "tools/signalwait.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -28,8 +29,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
-
-#include <QCoro/QCoroTimer>
 
 #include "tools/controllers/configcontroller.h"
 #include "toplayer.h"
@@ -55,7 +54,7 @@ QCoro::Task<QString> afterDelay(QString text, int ms, bool* ended = nullptr)
     QTimer timer;
     timer.setSingleShot(true);
     timer.start(ms);
-    co_await timer;
+    co_await signalEmitted(&timer, &QTimer::timeout);
     if (ended) {
         *ended = true;
     }
