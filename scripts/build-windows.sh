@@ -7,18 +7,21 @@
 # ~/.cache/varnek/windows/KEY, KEY naming their versions and Qt's configure line; later runs only build
 # the program. Nothing in the cache is the user's data: removing it costs one long run.
 #
-# Usage: scripts/build-windows.sh [--no-tests] [--no-screen]
+# Usage: scripts/build-windows.sh [--no-tests] [--no-screen] [--bench]
+# (--bench: afterwards, the start-up benchmark under Wine on a virtual screen.)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VARNEK_BUILD_DIR:-$root/build}/windows
 run_tests=1
 run_screen=1
+run_bench=0
 for arg in "$@"; do
   case "$arg" in
     --no-tests) run_tests=0 ;;
     --no-screen) run_screen=0 ;;
+    --bench) run_bench=1 ;;
     *)
-      echo "usage: $0 [--no-tests] [--no-screen]" >&2
+      echo "usage: $0 [--no-tests] [--no-screen] [--bench]" >&2
       exit 2
       ;;
   esac
@@ -163,6 +166,10 @@ if [ ! -f "$cache/qcoro-$qcoro_version/.done" ]; then
   touch "$cache/qcoro-$qcoro_version/.done"
 fi
 qcoro_include=$cache/qcoro-$qcoro_version/root/usr/include/qcoro6
+# Qt's Chinese texts are the same files on every system: the host's, in the cached Qt's own place too,
+# where the tests' programs look.
+mkdir -p "$cache/qt/translations"
+cp -u /usr/share/qt6/translations/qtbase_zh_CN.qm "$cache/qt/translations/"
 
 log "third-party libraries ready after $(elapsed $started)"
 
@@ -234,11 +241,17 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 # A prefix of the build's own. A Chinese locale gives Wine's programs the code pages of a Chinese
-# Windows (936 for the console and for ANSI), which the console forms assume; the glibc locale need
-# not be installed for Wine to take it.
-# Only Wine's processes get the locale: this machine's C library need not know it, and bash would say so.
+# Windows (936 for the console and for ANSI), which the console forms assume.
+# Wine takes the code pages from the locale's name but the Linux file names' encoding from the C library:
+# without a zh_CN.UTF-8 the library knows, Wine cannot make a file with a Chinese name. The locale is
+# compiled once into the cache (localedef, package locales) and found through LOCPATH, so that nothing
+# of the machine's own set-up changes. Only Wine's processes get it.
+if [ ! -f "$cache/locale/zh_CN.UTF-8/LC_CTYPE" ]; then
+  mkdir -p "$cache/locale"
+  localedef -i zh_CN -f UTF-8 "$cache/locale/zh_CN.UTF-8" >/dev/null 2>&1 || [ -f "$cache/locale/zh_CN.UTF-8/LC_CTYPE" ]
+fi
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-zh=(env LC_ALL=zh_CN.UTF-8)
+zh=(env LOCPATH="$cache/locale" LC_ALL=zh_CN.UTF-8)
 # Wine hands a Windows program no QT_* variable of ours; WINE-prefixed ones arrive without the prefix.
 # Qt's DLLs and the MinGW runtime are found through WINEPATH, the plugins through the plugin path.
 export WINEPATH="$(winpath "$cache/qt/bin");$(winpath "$mingw_gcc");$(winpath /usr/x86_64-w64-mingw32/lib)"
@@ -254,6 +267,14 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wineserver" -w
   log "prefix made in $(elapsed $t)"
 fi
+# The tests' temporary folders on drive Z: (the Linux root), not C:, so that the build tree's Linux
+# paths the tests were given (stand-ins, data files, libraries) resolve from inside them as well: a
+# path such as /work/x is taken on the current folder's drive.
+wintemp=$build/wintemp
+rm -rf "$wintemp" && mkdir -p "$wintemp"
+for variable in TEMP TMP; do
+  "${zh[@]}" "$wine" reg add 'HKCU\Environment' /v $variable /t REG_SZ /d "$(winpath "$wintemp")" /f >/dev/null 2>&1
+done
 # Chinese text needs a CJK font in the prefix; line edits draw nothing without Wine's own fonts.
 fonts=$WINEPREFIX/drive_c/windows/Fonts
 mkdir -p "$fonts"
@@ -267,9 +288,13 @@ done
 if [ "$run_tests" = 1 ]; then
   t=$SECONDS
   log "running the Windows test suite under Wine"
+  # The tests that cannot run here are listed, each with the reason, in tests/windows/not-under-wine.txt.
+  excluded=$(sed -e 's/#.*//' -e 's/[[:space:]]*$//' -e '/^$/d' "$root/tests/windows/not-under-wine.txt" | paste -sd'|')
+  leave_out=()
+  [ -z "$excluded" ] || leave_out=(-E "^($excluded)\$")
   status=0
   (cd "$program" && WINEQT_QPA_PLATFORM=offscreen timeout 1800 "${zh[@]}" ctest --output-on-failure \
-    --parallel "$jobs" --timeout 300) || status=$?
+    --parallel "$jobs" --timeout 300 "${leave_out[@]}") || status=$?
   log "Windows suite ran in $(elapsed $t)"
   [ $status -eq 0 ] || exit $status
 fi
@@ -291,7 +316,7 @@ if [ "$run_screen" = 1 ]; then
     xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" bash -c '
       frame() { import -silent -window root -depth 8 rgb:- 2>/dev/null | md5sum; }
       blank=$(frame)
-      timeout 120 env LC_ALL=zh_CN.UTF-8 "$1" ./varnek.exe >/dev/null 2>&1 &
+      timeout 120 env LOCPATH="$4" LC_ALL=zh_CN.UTF-8 "$1" ./varnek.exe >/dev/null 2>&1 &
       # Painted once the screen differs from the empty one and then stays the same for three looks
       # (the card panel fills in after the window shows).
       previous=$blank same=0
@@ -307,12 +332,23 @@ if [ "$run_screen" = 1 ]; then
         previous=$current
       done
       import -silent -window root "$2"
-      "$3" -k' _ "$wine" "$shot" "$wineserver") || true
+      "$3" -k' _ "$wine" "$shot" "$wineserver" "$cache/locale") || true
   if [ -f "$shot" ]; then
     echo "First screen of the Windows build saved to $shot"
   else
     log "no picture of the first screen was saved"
     exit 1
   fi
+fi
+
+# --- start-up against a minimal window, under Wine ---------------------------------------------------
+
+if [ "$run_bench" = 1 ]; then
+  stop_wine
+  "$wineserver" -w
+  log "start-up benchmark under Wine on a virtual screen"
+  (cd "$program/bench" && xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" \
+    timeout 1200 "${zh[@]}" "$wine" ./bench_startup.exe --runs "${VARNEK_BENCH_RUNS:-11}") || exit 1
+  stop_wine
 fi
 log "done in $(elapsed $started)"

@@ -54,7 +54,7 @@ test_packages=(
 
 # The Windows build (scripts/build-windows.sh): MinGW-w64 with posix threads, the host's Qt tools, the
 # tools that unpack Debian's source and binary packages, tcl for SQLite's amalgamation, GoogleTest's
-# sources, Wine with its own fonts (line edits draw nothing without them), zip for the package; and what
+# sources, the locale sources (Wine's Chinese locale is compiled from them), Wine with its own fonts (line edits draw nothing without them), zip for the package; and what
 # running needs, since a tool of the build is built for Linux as well.
 windows_packages=(
   cmake
@@ -65,6 +65,7 @@ windows_packages=(
   qt6-translations-l10n
   dpkg-dev
   tcl
+  locales
   googletest
   wine64
   wine

@@ -24,6 +24,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 #else
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #endif
 
@@ -490,8 +492,15 @@ int run(const std::string& program, const std::vector<std::string>& args)
     }
     sleepMs(settings.number("HOLD_MS", 0));
     if (const int signal = settings.number("SIGNAL", 0)) {
+#ifdef _WIN32
+        // A crash as Windows reports one: the process ends with an exception's status (an access
+        // violation), where the C runtime's raise would only exit with 3.
+        (void)signal;
+        TerminateProcess(GetCurrentProcess(), 0xC0000005u);
+#else
         std::signal(signal, SIG_DFL);
         std::raise(signal);
+#endif
     }
     return settings.number("EXIT", exitCode);
 }
@@ -501,6 +510,9 @@ int run(const std::string& program, const std::vector<std::string>& args)
 // words outside the ANSI code page whole.
 int wmain(int argc, wchar_t** argv)
 {
+    // Bytes go out as written: text mode would turn every "\r\n" of the output into "\r\r\n".
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         args.push_back(utf8(argv[i]));

@@ -8,7 +8,6 @@
 
 #include <QHostAddress>
 #include <QSignalSpy>
-#include <QStringEncoder>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -30,7 +29,7 @@ inline const QString loopback = QStringLiteral("127.0.0.1");
 
 inline QByteArray gbk(const QString& text)
 {
-    return QStringEncoder("GBK").encode(text);
+    return gbkBytes(text);
 }
 
 // How often the controller has signalled this update identifier.

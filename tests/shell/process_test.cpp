@@ -95,8 +95,13 @@ TEST_F(ProcessTest, KillByIdEndsALongRunningProgram)
     Process process(command(QStringLiteral("tracert"), { "-d", "-w", "300", "127.0.0.1" }));
     ASSERT_TRUE(runTask(process.start()));
     ASSERT_TRUE(process.stop());
+#ifdef Q_OS_WIN
+    // TerminateProcess's exit code; the id stays valid while Qt holds the process's handle.
+    EXPECT_EQ(runTask(process.waitForExit()), -1);
+#else
     EXPECT_EQ(runTask(process.waitForExit()), -SIGTERM);
     EXPECT_FALSE(killProcessById(process.processId())); // gone and reaped
+#endif
     EXPECT_FALSE(killProcessById(0));
     EXPECT_FALSE(killProcessById(-1));
 }
