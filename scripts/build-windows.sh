@@ -289,9 +289,10 @@ if [ "$run_tests" = 1 ]; then
   t=$SECONDS
   log "running the Windows test suite under Wine"
   # The tests that cannot run here are listed, each with the reason, in tests/windows/not-under-wine.txt.
-  excluded=$(sed -e 's/#.*//' -e 's/[[:space:]]*$//' -e '/^$/d' "$root/tests/windows/not-under-wine.txt" | paste -sd'|')
+  excluded=$(sed -e 's/#.*//' -e 's/[[:space:]]*$//' -e '/^$/d' -e 's/.*/^&$/' \
+    "$root/tests/windows/not-under-wine.txt" | paste -sd'|')
   leave_out=()
-  [ -z "$excluded" ] || leave_out=(-E "^($excluded)\$")
+  [ -z "$excluded" ] || leave_out=(-E "$excluded")
   status=0
   (cd "$program" && WINEQT_QPA_PLATFORM=offscreen timeout 1800 "${zh[@]}" ctest --output-on-failure \
     --parallel "$jobs" --timeout 300 "${leave_out[@]}") || status=$?
