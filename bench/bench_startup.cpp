@@ -33,6 +33,13 @@
 #include <cstdlib>
 #include <memory>
 
+#ifdef Q_OS_WIN
+// windows.h before psapi.h, which needs its types.
+#include <windows.h>
+
+#include <psapi.h>
+#endif
+
 namespace {
 
 // Reports once the watched window's first complete frame is painted, then ends the process after a

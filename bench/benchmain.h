@@ -9,6 +9,21 @@
 #include <functional>
 #include <type_traits>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <psapi.h>
+
+// This process's resident memory (its working set), in KiB.
+inline long residentKiB()
+{
+    PROCESS_MEMORY_COUNTERS counters {};
+    counters.cb = sizeof(counters);
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))) {
+        return 0;
+    }
+    return long(counters.WorkingSetSize / 1024);
+}
+#else
 // This process's resident memory, in KiB.
 inline long residentKiB()
 {
@@ -21,6 +36,7 @@ inline long residentKiB()
     }
     return 0;
 }
+#endif
 
 // Runs the registered benchmarks inside an application object: a QCoreApplication for those that need
 // an event loop, a QApplication (offscreen unless a platform is chosen) for those that need widgets.

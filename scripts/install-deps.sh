@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, for running the program (`install-deps.sh run`, used by
-# run.sh) or for everything: building, testing and benchmarking (`install-deps.sh all`, the default).
+# run.sh), for everything: building, testing and benchmarking (`install-deps.sh all`, the default), or for
+# the Windows build (`install-deps.sh windows`).
 set -euo pipefail
 
 # Building and running the program (xdg-open hands web addresses to the browser; ping and traceroute
@@ -70,12 +71,40 @@ package_packages=(
   desktop-file-utils
 )
 
+# The Windows build (scripts/build-windows.sh): MinGW-w64 with posix threads, the host's Qt tools, the
+# tools that unpack Debian's source and binary packages, tcl for SQLite's amalgamation, GoogleTest's
+# sources, the locale sources (Wine's Chinese locale is compiled from them), Wine with its own fonts (line edits draw nothing without them), zip for the package; and what
+# running needs, since a tool of the build is built for Linux as well.
+windows_packages=(
+  cmake
+  ninja-build
+  g++-mingw-w64-x86-64-posix
+  qt6-base-dev
+  qt6-base-dev-tools
+  qt6-translations-l10n
+  dpkg-dev
+  tcl
+  locales
+  googletest
+  wine64
+  wine
+  fonts-wine
+  fonts-noto-cjk
+  fonts-material-design-icons-iconfont
+  zip
+  unzip
+  xvfb
+  xauth
+  imagemagick
+)
+
 case "${1:-all}" in
   run) packages=("${run_packages[@]}") ;;
   package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
   all) packages=("${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}") ;;
+  windows) packages=("${run_packages[@]}" "${windows_packages[@]}") ;;
   *)
-    echo "usage: $0 [run|package|all]" >&2
+    echo "usage: $0 [run|package|all|windows]" >&2
     exit 2
     ;;
 esac

@@ -22,11 +22,9 @@ QstartLaunch windowsLaunch(const QString& path, const QString& arguments)
 {
     QstartLaunch launch;
     launch.kind = QstartLaunch::Kind::Script;
-    if (!arguments.isEmpty()) {
-        launch.script = QStringLiteral("cmd /c start  \"") + path + QStringLiteral("\" ") + arguments;
-    } else {
-        launch.script = QStringLiteral("cmd /c start \"\" \"") + path + QStringLiteral("\" ");
-    }
+    // start takes its first quoted word as the window's title: the empty title goes first also when
+    // arguments follow, or the quoted path would become the title and the first argument be started.
+    launch.script = QStringLiteral("cmd /c start \"\" \"") + path + QStringLiteral("\" ") + arguments;
     return launch;
 }
 

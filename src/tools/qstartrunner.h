@@ -25,9 +25,9 @@ struct QstartLaunch {
     Command command;
 };
 
-// Windows: "cmd /c start" with an empty title and the quoted path when there are no arguments, or the
-// quoted path and the arguments unchanged. Linux: an executable file, or a name found on PATH, started
-// with the arguments split into words as the runner splits a line; anything else opened with xdg-open.
+// Windows: "cmd /c start" with an empty title, the quoted path, a blank and the arguments unchanged. Linux:
+// an executable file, or a name found on PATH, started with the arguments split into words as the runner
+// splits a line; anything else opened with xdg-open.
 QstartLaunch qStartLaunchFor(const QString& path, const QString& arguments, Os os);
 
 inline const QString pathRefused = QStringLiteral("启动路径不能以'-'开头,请检查路径!");

@@ -1,13 +1,13 @@
 #include "tools/upgrade.h"
 #include "tools/desktop/logcategories.h"
 
+#include "tools/signalwait.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QTimer>
-
-#include <QCoro/QCoroNetworkReply>
 
 #include <cmath>
 #include <memory>
@@ -89,7 +89,10 @@ QCoro::Task<std::optional<VersionDocument>> fetchVersionDocument(
         }
     });
     QTimer::singleShot(deadline, r, [r]() { r->abort(); });
-    co_await r;
+    // The reply's own signal, awaited: the Windows build has QCoro's header-only parts alone.
+    if (!r->isFinished()) {
+        co_await signalEmitted(r, &QNetworkReply::finished);
+    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status != 200
         || reply->bytesAvailable() > maxVersionDocumentSize) {

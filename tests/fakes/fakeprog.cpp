@@ -24,6 +24,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#else
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
 #endif
 
 namespace {
@@ -137,12 +141,29 @@ std::string jsonString(const std::string& text)
     return out + "\"";
 }
 
+#ifdef _WIN32
+// Records are UTF-8 on both systems: on Windows the words and folders are taken in UTF-16 and converted.
+std::string utf8(const wchar_t* text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(size_t(size > 0 ? size : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+    out.resize(out.size() - 1);
+    return out;
+}
+#endif
+
 std::string currentDirectory()
 {
 #ifndef _WIN32
     std::vector<char> buffer(4096);
     if (getcwd(buffer.data(), buffer.size())) {
         return buffer.data();
+    }
+#else
+    std::vector<wchar_t> buffer(32768);
+    if (GetCurrentDirectoryW(DWORD(buffer.size()), buffer.data())) {
+        return utf8(buffer.data());
     }
 #endif
     return std::string();
@@ -185,6 +206,11 @@ int record(const std::string& program, const std::vector<std::string>& args, con
     flock(fd, LOCK_UN);
     close(fd);
 #else
+    // Probes run side by side: count and append under one lock, a mutex of the session.
+    const HANDLE lock = CreateMutexW(nullptr, FALSE, L"Local\\varnek-fakeprog-record");
+    if (lock) {
+        WaitForSingleObject(lock, 10000);
+    }
     {
         std::ifstream in(*file, std::ios::binary);
         const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -193,6 +219,10 @@ int record(const std::string& program, const std::vector<std::string>& args, con
         }
     }
     std::ofstream(*file, std::ios::binary | std::ios::app) << line;
+    if (lock) {
+        ReleaseMutex(lock);
+        CloseHandle(lock);
+    }
 #endif
     return previous + 1;
 }
@@ -475,11 +505,8 @@ std::string clientInput(const std::vector<std::string>& args, const Settings& se
 
 } // namespace
 
-int main(int argc, char** argv)
+int run(const std::string& program, const std::vector<std::string>& args)
 {
-    const std::string program = baseName(argc > 0 ? argv[0] : "fakeprog");
-    const std::vector<std::string> args(argv + 1, argv + argc);
-
     Settings settings;
     settings.key = envKey(program);
 #ifndef _WIN32
@@ -511,8 +538,36 @@ int main(int argc, char** argv)
     }
     sleepMs(settings.number("HOLD_MS", 0));
     if (const int signal = settings.number("SIGNAL", 0)) {
+#ifdef _WIN32
+        // A crash as Windows reports one: the process ends with an exception's status (an access
+        // violation), where the C runtime's raise would only exit with 3.
+        (void)signal;
+        TerminateProcess(GetCurrentProcess(), 0xC0000005u);
+#else
         std::signal(signal, SIG_DFL);
         std::raise(signal);
+#endif
     }
     return settings.number("EXIT", exitCode);
 }
+
+#ifdef _WIN32
+// The C runtime splits the command line into words as every Windows program's does; the wide form keeps
+// words outside the ANSI code page whole.
+int wmain(int argc, wchar_t** argv)
+{
+    // Bytes go out as written: text mode would turn every "\r\n" of the output into "\r\r\n".
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        args.push_back(utf8(argv[i]));
+    }
+    return run(baseName(argc > 0 ? utf8(argv[0]) : std::string("fakeprog")), args);
+}
+#else
+int main(int argc, char** argv)
+{
+    return run(baseName(argc > 0 ? argv[0] : "fakeprog"), std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

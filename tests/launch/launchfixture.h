@@ -35,8 +35,8 @@ protected:
     {
         QDir(work.path()).mkpath(QStringLiteral("app/WinSCP"));
         QDir(work.path()).mkpath(QStringLiteral("log"));
-        ASSERT_TRUE(QFile::link(FakePrograms::path(QStringLiteral("putty.exe")), puttyPath()));
-        ASSERT_TRUE(QFile::link(FakePrograms::path(QStringLiteral("WinSCP.exe")), winscpPath()));
+        ASSERT_TRUE(FakePrograms::place(QStringLiteral("putty.exe"), puttyPath()));
+        ASSERT_TRUE(FakePrograms::place(QStringLiteral("WinSCP.exe"), winscpPath()));
         config = Registry::put<ConfigController>(ConfigController::tag);
         config->configData = Row { { QStringLiteral("selectTermType"), QStringLiteral("putty") },
             { QStringLiteral("xshellPath"), FakePrograms::path(QStringLiteral("Xshell")) },

@@ -1,9 +1,9 @@
 // The two forms of ping: argument lists, the iputils translation and the statistics parser.
 
 #include "pingtext.h"
-#include "tools/platform/pingform.h"
 
-#include <QStringEncoder>
+#include "testutil.h"
+#include "tools/platform/pingform.h"
 
 #include <gtest/gtest.h>
 
@@ -225,10 +225,8 @@ TEST(PingStatisticsParser, ReadsTheChineseWindowsTranscript)
 
 TEST(PingOutputReader, WindowsFormKeepsACharacterSplitAcrossPieces)
 {
-    QStringEncoder gbk("GBK");
-    ASSERT_TRUE(gbk.isValid());
     const QString line = QStringLiteral("正在 Ping 127.0.0.1 具有 32 字节的数据:\r\n");
-    const QByteArray bytes = gbk.encode(line);
+    const QByteArray bytes = gbkBytes(line);
     PingOutputReader reader(Os::Windows);
     QString text;
     for (char c : bytes) {

@@ -172,7 +172,7 @@ TEST_F(PingTest, ExitCodesThatEndTheRunAndOnesThatDoNot)
     ASSERT_TRUE(waitUntil([&] { return controller->outputText().contains("统计信息"); }));
     // Once the program has ended and its end has been handled, the tool is still running.
     const qint64 pid = controller->pingPid;
-    ASSERT_TRUE(waitUntil([&] { return ::kill(pid_t(pid), 0) != 0; }));
+    ASSERT_TRUE(waitUntil([&] { return processGone(pid); }));
     drainEvents();
     // Any other code leaves the tool running until "停止", which finds nothing left to end; the tool
     // can start again.
@@ -207,7 +207,7 @@ TEST_F(PingTest, StopEndsAnEndlessPing)
     EXPECT_EQ(controller->pingPid, 0);
     // The ended ping's last words do not reach the output.
     const QString stopped = controller->outputText();
-    EXPECT_TRUE(waitUntil([&] { return ::kill(pid_t(pid), 0) != 0; }));
+    EXPECT_TRUE(waitUntil([&] { return processGone(pid); }));
     drainEvents();
     EXPECT_EQ(controller->outputText(), stopped);
 }
@@ -224,7 +224,7 @@ TEST_F(PingTest, EndlessPingEndsWithTheProgram)
     // What the program's end does to its controllers.
     Registry::clear();
     controller = nullptr;
-    EXPECT_TRUE(waitUntil([&] { return ::kill(pid_t(pid), 0) != 0; }));
+    EXPECT_TRUE(waitUntil([&] { return processGone(pid); }));
 }
 
 TEST_F(PingTest, PingThatCannotStartIsReportedAndTheToolIsIdle)

@@ -7,8 +7,6 @@
 #include "tools/ping.h"
 #include "tools/registry.h"
 
-#include <QStringEncoder>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,7 +16,7 @@ inline const QString start = QStringLiteral("2026-01-01 09:00:00  ");
 
 inline QByteArray gbk(const QString& text)
 {
-    return QStringEncoder("GBK").encode(text);
+    return gbkBytes(text);
 }
 
 // A fresh controller with a clock that stands still and the error dialog's messages collected.

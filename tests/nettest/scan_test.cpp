@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
+#endif
 
 using namespace std::chrono_literals;
 
@@ -308,6 +310,9 @@ TEST_F(ScanTest, TcpProbesReportOpenPortsOnly)
 // limit, a burst of probes to closed ports would leave none for the open port behind them.
 TEST_F(ScanTest, ScanIsNotStarvedOfDescriptorsByALowSoftLimit)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "POSIX only: Windows sets no limit on open sockets to lower";
+#else
     rlimit original {};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &original), 0);
     if (original.rlim_max != RLIM_INFINITY && original.rlim_max < 512) {
@@ -333,6 +338,7 @@ TEST_F(ScanTest, ScanIsNotStarvedOfDescriptorsByALowSoftLimit)
     EXPECT_EQ(now.rlim_cur, original.rlim_max);
     EXPECT_TRUE(controller->outputText().contains("  地址上的  " + open + "  端口开放"))
         << controller->outputText();
+#endif
 }
 
 TEST_F(ScanTest, RangeScanFindsListenersAndShowsProgress)

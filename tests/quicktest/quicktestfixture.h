@@ -8,7 +8,6 @@
 
 #include <QHostAddress>
 #include <QSignalSpy>
-#include <QStringEncoder>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -30,7 +29,7 @@ inline const QString loopback = QStringLiteral("127.0.0.1");
 
 inline QByteArray gbk(const QString& text)
 {
-    return QStringEncoder("GBK").encode(text);
+    return gbkBytes(text);
 }
 
 // How often the controller has signalled this update identifier.
@@ -51,11 +50,6 @@ inline quint16 closedPort()
     const quint16 port = server.serverPort();
     server.close();
     return port;
-}
-
-inline bool processGone(qint64 pid)
-{
-    return ::kill(pid_t(pid), 0) != 0;
 }
 
 // A fresh controller whose pauses are the test's to end, reading console output in the Windows form.

@@ -35,9 +35,10 @@ TEST_F(QstartRunnerTest, WindowsFormsThroughCmd)
     };
     const Case cases[] = {
         { "C:\\x.exe", "", "cmd /c start \"\" \"C:\\x.exe\" ", { "/c", "start", "", "C:\\x.exe" } },
-        { "C:\\x.exe", "/s", "cmd /c start  \"C:\\x.exe\" /s", { "/c", "start", "C:\\x.exe", "/s" } },
-        { "C:\\Tools\\a.exe", "-x 1", "cmd /c start  \"C:\\Tools\\a.exe\" -x 1",
-            { "/c", "start", "C:\\Tools\\a.exe", "-x", "1" } },
+        // With arguments the empty title still comes first: start's first quoted word is the title.
+        { "C:\\x.exe", "/s", "cmd /c start \"\" \"C:\\x.exe\" /s", { "/c", "start", "", "C:\\x.exe", "/s" } },
+        { "C:\\Tools\\a.exe", "-x 1", "cmd /c start \"\" \"C:\\Tools\\a.exe\" -x 1",
+            { "/c", "start", "", "C:\\Tools\\a.exe", "-x", "1" } },
         { "C:\\Program Files\\b.exe", "", "cmd /c start \"\" \"C:\\Program Files\\b.exe\" ",
             { "/c", "start", "", "C:\\Program Files\\b.exe" } },
     };

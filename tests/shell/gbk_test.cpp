@@ -1,7 +1,7 @@
 #include "tools/platform/native.h"
-#include "tools/shell/gbk.h"
 
-#include <QStringEncoder>
+#include "testutil.h"
+#include "tools/shell/gbk.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,7 @@ const QString transcript = QStringLiteral("正在 Ping 127.0.0.1 具有 32 字�
 
 QByteArray toGbk(const QString& text)
 {
-    QStringEncoder encoder("GBK");
-    return encoder.encode(text);
+    return gbkBytes(text);
 }
 
 } // namespace

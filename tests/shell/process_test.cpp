@@ -95,14 +95,22 @@ TEST_F(ProcessTest, KillByIdEndsALongRunningProgram)
     Process process(command(QStringLiteral("tracert"), { "-d", "-w", "300", "127.0.0.1" }));
     ASSERT_TRUE(runTask(process.start()));
     ASSERT_TRUE(process.stop());
+#ifdef Q_OS_WIN
+    // TerminateProcess's exit code; the id stays valid while Qt holds the process's handle.
+    EXPECT_EQ(runTask(process.waitForExit()), -1);
+#else
     EXPECT_EQ(runTask(process.waitForExit()), -SIGTERM);
     EXPECT_FALSE(killProcessById(process.processId())); // gone and reaped
+#endif
     EXPECT_FALSE(killProcessById(0));
     EXPECT_FALSE(killProcessById(-1));
 }
 
 TEST_F(ProcessTest, KillFallsBackToSigkillForAProgramThatIgnoresSigterm)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "POSIX only: Windows has no SIGTERM to ignore, TerminateProcess ends any program";
+#else
     fakes.setHold(QStringLiteral("ping"), 60000);
     fakes.setSetting(QStringLiteral("ping"), QStringLiteral("IGNORE_TERM"), QStringLiteral("1"));
     Process process(command(QStringLiteral("ping"), { "127.0.0.1", "-t" }));
@@ -111,6 +119,7 @@ TEST_F(ProcessTest, KillFallsBackToSigkillForAProgramThatIgnoresSigterm)
     ASSERT_TRUE(waitUntil([&] { return !fakes.calls(QStringLiteral("ping")).isEmpty(); }));
     ASSERT_TRUE(killProcessById(process.processId()));
     EXPECT_EQ(runTask(process.waitForExit()), -SIGKILL);
+#endif
 }
 
 TEST_F(ProcessTest, ManyShortProcessesLeaveNothingBehind)

@@ -62,12 +62,34 @@ FakePrograms::~FakePrograms()
 
 QString FakePrograms::directory()
 {
+#ifdef Q_OS_WIN
+    // A Windows path with its drive, as the program's own lookups give paths.
+    return QDir::toNativeSeparators(QDir(QStringLiteral(VARNEK_FAKES_DIR)).absolutePath());
+#else
     return QStringLiteral(VARNEK_FAKES_DIR);
+#endif
 }
 
 QString FakePrograms::path(const QString& program)
 {
+#ifdef Q_OS_WIN
+    // The Windows copies all end in .exe.
+    const QString file = program.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)
+        ? program
+        : program + QStringLiteral(".exe");
+    return QDir::toNativeSeparators(QDir(directory()).filePath(file));
+#endif
     return QDir(directory()).filePath(program);
+}
+
+bool FakePrograms::place(const QString& program, const QString& target)
+{
+#ifdef Q_OS_WIN
+    // A link on Windows is a shortcut file, which no program start follows.
+    return QFile::copy(path(program), target);
+#else
+    return QFile::link(path(program), target);
+#endif
 }
 
 QString FakePrograms::recordFile() const

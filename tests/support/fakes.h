@@ -47,6 +47,8 @@ public:
     // The folder holding the stand-ins, and the full path of one of them.
     static QString directory();
     static QString path(const QString& program);
+    // Puts a stand-in at another path: a link to it (a copy on Windows).
+    static bool place(const QString& program, const QString& target);
 
     // What a program writes to standard output (raw bytes), to standard error, and its exit code:
     // for every call, or (call >= 1) for that call only, counted per program from 1.

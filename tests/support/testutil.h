@@ -60,3 +60,9 @@ inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000)
     }
     return true;
 }
+
+// Whether no process with this id runs any more (or none could be asked).
+bool processGone(qint64 pid);
+
+// Text in GBK (code page 936), as a Chinese Windows' console programs write it.
+QByteArray gbkBytes(const QString& text);

@@ -68,8 +68,8 @@ protected:
         startDatabase();
         QDir(dir.path()).mkpath(QStringLiteral("app/WinSCP"));
         QDir(dir.path()).mkpath(QStringLiteral("log"));
-        ASSERT_TRUE(QFile::link(FakePrograms::path("putty.exe"), dir.filePath("app/putty.exe")));
-        ASSERT_TRUE(QFile::link(FakePrograms::path("WinSCP.exe"), dir.filePath("app/WinSCP/WinSCP.exe")));
+        ASSERT_TRUE(FakePrograms::place("putty.exe", dir.filePath("app/putty.exe")));
+        ASSERT_TRUE(FakePrograms::place("WinSCP.exe", dir.filePath("app/WinSCP/WinSCP.exe")));
         config = Registry::put<ConfigController>(ConfigController::tag);
         // The Windows forms' words; the Linux ones are checked with the launchers.
         config->clientForms = Os::Windows;

@@ -1,6 +1,8 @@
 #include "tools/platform/clock.h"
 
-#include <QCoro/QCoroTimer>
+#include "tools/signalwait.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -9,8 +11,11 @@ public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
     QCoro::Task<void> sleep(std::chrono::milliseconds delay) override
     {
-        auto wait = QCoro::sleepFor(delay);
-        co_await std::move(wait);
+        // A timer's signal, awaited: the Windows build has QCoro's header-only parts alone.
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(delay);
+        co_await signalEmitted(&timer, &QTimer::timeout);
     }
 };
 

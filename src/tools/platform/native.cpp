@@ -4,8 +4,10 @@
 #include <QStringDecoder>
 
 #ifdef Q_OS_WIN
-#include <shellapi.h>
+// shellapi.h needs windows.h before it.
 #include <windows.h>
+
+#include <shellapi.h>
 #else
 #include <QAbstractEventDispatcher>
 #include <QTimer>

@@ -14,6 +14,7 @@
 #include "tools/database/database.h"
 #include "tools/registry.h"
 #include "tools/tasks.h"
+#include "tools/signalwait.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -30,8 +31,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
-
-#include <QCoro/QCoroTimer>
 
 #include "tools/controllers/configcontroller.h"
 #include "toplayer.h"
@@ -57,7 +56,7 @@ QCoro::Task<QString> afterDelay(QString text, int ms, bool* ended = nullptr)
     QTimer timer;
     timer.setSingleShot(true);
     timer.start(ms);
-    co_await timer;
+    co_await signalEmitted(&timer, &QTimer::timeout);
     if (ended) {
         *ended = true;
     }

@@ -28,8 +28,8 @@ protected:
         const QDir work(workDir());
         work.mkpath(QStringLiteral("app/WinSCP"));
         work.mkpath(QStringLiteral("log"));
-        ASSERT_TRUE(QFile::link(FakePrograms::path(QStringLiteral("putty.exe")), putty()));
-        ASSERT_TRUE(QFile::link(FakePrograms::path(QStringLiteral("WinSCP.exe")), winscp()));
+        ASSERT_TRUE(FakePrograms::place(QStringLiteral("putty.exe"), putty()));
+        ASSERT_TRUE(FakePrograms::place(QStringLiteral("WinSCP.exe"), winscp()));
         auto* config = Registry::put<ConfigController>(ConfigController::tag);
         // The Windows forms' words; the Linux ones are checked with the launchers.
         config->clientForms = Os::Windows;
