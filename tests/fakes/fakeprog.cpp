@@ -528,7 +528,12 @@ int run(const std::string& program, const std::vector<std::string>& args)
 
     int exitCode = 0;
     if (const auto output = readFile(settings.get("OUTPUT_FILE"))) {
-        writeOut(stdout, *output, delayMs);
+        if (settings.number("ONE_WRITE", 0) != 0) {
+            writeBytes(stdout, output->data(), output->size());
+            std::fflush(stdout);
+        } else {
+            writeOut(stdout, *output, delayMs);
+        }
     } else if (settings.key == "PING") {
         exitCode = fakePing(args, settings, delayMs);
     } else if (settings.key == "TRACERT") {

@@ -147,6 +147,11 @@ void FakePrograms::setHold(const QString& program, int ms)
     setSetting(program, QStringLiteral("HOLD_MS"), QString::number(ms));
 }
 
+void FakePrograms::setOutputInOneWrite(const QString& program)
+{
+    setSetting(program, QStringLiteral("ONE_WRITE"), QStringLiteral("1"));
+}
+
 QList<FakePrograms::Call> FakePrograms::allCalls() const
 {
     QList<Call> calls;

@@ -58,6 +58,8 @@ public:
     // A pause before each line of output, and a pause after the output before the exit.
     void setLineDelay(const QString& program, int ms);
     void setHold(const QString& program, int ms);
+    // The chosen output goes out in one write, so that a reader gets it in one piece.
+    void setOutputInOneWrite(const QString& program);
     // Any other variable of the protocol, e.g. setSetting("ping", "REPLIES", "1").
     void setSetting(const QString& program, const QString& name, const QString& value, int call = 0);
 

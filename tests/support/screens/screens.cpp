@@ -337,6 +337,7 @@ const std::map<QString, Scenario>& scenarios()
                     "search page open");
                 auto* controller = Registry::find<SearchController>(SearchController::tag);
                 controller->resultRows = searchRows();
+                Q_EMIT controller->resultsChanged();
                 controller->upDataSearchPage();
             } },
         { QStringLiteral("dialog-confirm-delete"),
@@ -434,6 +435,8 @@ const std::map<QString, Scenario>& scenarios()
                 }
                 s.fakes.setOutput(QStringLiteral("ping"), QStringEncoder("GBK").encode(replies));
                 s.fakes.setHold(QStringLiteral("ping"), 60000);
+                // In one piece: how the reads split it would otherwise decide where time stamps stand.
+                s.fakes.setOutputInOneWrite(QStringLiteral("ping"));
                 auto* controller = Registry::find<NetworktestController>(NetworktestController::tag);
                 PingOptions typed;
                 typed.target = QStringLiteral("127.0.0.1");
