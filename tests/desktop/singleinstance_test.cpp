@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <future>
@@ -60,6 +62,9 @@ TEST_F(SingleInstanceTest, LaterStartHandsOverAndTheFirstIsAskedForItsWindow)
 
 TEST_F(SingleInstanceTest, StaleSocketOfACrashedProgramIsTakenOver)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a stale socket file is a Unix socket's; a Windows pipe goes with its process";
+#else
     // A socket file nobody listens on any more: bound, then the process "died" without removing it.
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address {};
@@ -73,6 +78,7 @@ TEST_F(SingleInstanceTest, StaleSocketOfACrashedProgramIsTakenOver)
     SingleInstance first(socketPath(), lockPath());
     EXPECT_EQ(first.claim(), SingleInstance::Role::First);
     EXPECT_EQ(laterStart(), SingleInstance::Role::HandedOver);
+#endif
 }
 
 TEST_F(SingleInstanceTest, AMessageOtherThanTheHandOverIsIgnored)

@@ -182,8 +182,19 @@ public:
                 2 * lineHeight);
             QTextOption textOption(Qt::AlignLeft | Qt::AlignVCenter);
             textOption.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            // A date is shown whole: in smaller text where its two lines do not hold it.
+            if (column == SearchResultModel::ModifiedColumn || column == SearchResultModel::CreatedColumn) {
+                QFont font = option.font;
+                for (int size = font.pixelSize() - 1; size >= smallTextSize - 2
+                     && painter->boundingRect(box, text, textOption).height() > box.height() + 0.5;
+                     --size) {
+                    font.setPixelSize(size);
+                    painter->setFont(font);
+                }
+            }
             painter->setClipRect(box);
-            painter->drawText(box, index.data(Qt::DisplayRole).toString(), textOption);
+            painter->drawText(box, text, textOption);
             painter->setClipping(false);
         }
         painter->fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), colors.outlineVariant);
