@@ -10,7 +10,7 @@
 //
 // For instruction counts, run one child under callgrind with a third argument "--profile": it ends the
 // moment its first frame is painted.
-#include "benchmain.h"
+#include "residentmemory.h"
 #include "programmain.h"
 
 #include <QApplication>
