@@ -80,7 +80,7 @@ TEST_P(SaveFailure, IsReportedAndChangesNothing)
         break;
     }
     case Fault::ReadOnlyFile:
-        if (geteuid() == 0) {
+        if (runsAsRoot()) {
             GTEST_SKIP() << "root writes to a read-only file all the same";
         }
         runTask(closeDatabase());

@@ -84,7 +84,7 @@ TEST(ScanCsv, WrittenWholeOrNotAtAll)
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
     QStringList unwritable { dir.filePath("missing/finds.csv"), dir.filePath("a-file/finds.csv") };
-    if (geteuid() != 0) {
+    if (!runsAsRoot()) {
         // Root writes into any folder; everyone else is refused by one without write rights.
         const QString locked = dir.filePath("locked");
         QDir().mkpath(locked);

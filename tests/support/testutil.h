@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -14,6 +18,16 @@
 // Runs a task to its end on the calling thread's event loop and hands back its value
 // (or rethrows its exception).
 // (QCoro::waitFor never returns when the task throws, so the exception is caught here first.)
+// Whether the tests run as root, who is refused nothing a file's rights forbid (never so on Windows).
+inline bool runsAsRoot()
+{
+#ifdef _WIN32
+    return false;
+#else
+    return geteuid() == 0;
+#endif
+}
+
 template <typename T> T runTask(QCoro::Task<T> task)
 {
     std::exception_ptr error;
