@@ -63,16 +63,7 @@ ColorScheme darkSchemeFromSeed(const QColor& seed)
     s.onSurfaceVariant = toneOf(seed, 80, neutralVariant);
     s.outlineVariant = toneOf(seed, 30, neutralVariant);
     s.dialogBackground = toneOf(seed, 17, neutral);
-    // Disabled states: on-surface laid over the surface, as in the light scheme.
-    const auto over = [&s](double opacity) {
-        const auto mix
-            = [opacity](float top, float bottom) { return float(top * opacity + bottom * (1 - opacity)); };
-        return QColor::fromRgbF(mix(s.onSurface.redF(), s.surface.redF()),
-            mix(s.onSurface.greenF(), s.surface.greenF()), mix(s.onSurface.blueF(), s.surface.blueF()));
-    };
-    s.disabledContent = over(0.38);
-    s.disabledOutline = over(0.12);
-    s.disabledContainer = over(0.04);
+    s.deriveDisabledColors();
     return s;
 }
 

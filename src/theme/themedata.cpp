@@ -102,16 +102,21 @@ ColorScheme ColorScheme::fromSeed(const QColor& seed)
     s.onSurfaceVariant = toneOf(seed, 30, neutralVariant);
     s.outlineVariant = toneOf(seed, 80, neutralVariant);
     s.dialogBackground = toneOf(seed, 94, neutral);
-    const auto over = [&s](double opacity) {
+    s.deriveDisabledColors();
+    return s;
+}
+
+void ColorScheme::deriveDisabledColors()
+{
+    const auto over = [this](double opacity) {
         const auto mix
             = [opacity](float top, float bottom) { return float(top * opacity + bottom * (1 - opacity)); };
-        return QColor::fromRgbF(mix(s.onSurface.redF(), s.surface.redF()),
-            mix(s.onSurface.greenF(), s.surface.greenF()), mix(s.onSurface.blueF(), s.surface.blueF()));
+        return QColor::fromRgbF(mix(onSurface.redF(), surface.redF()),
+            mix(onSurface.greenF(), surface.greenF()), mix(onSurface.blueF(), surface.blueF()));
     };
-    s.disabledContent = over(0.38);
-    s.disabledOutline = over(0.12);
-    s.disabledContainer = over(0.04);
-    return s;
+    disabledContent = over(0.38);
+    disabledOutline = over(0.12);
+    disabledContainer = over(0.04);
 }
 
 namespace {

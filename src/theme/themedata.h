@@ -27,6 +27,8 @@ struct ColorScheme {
     QColor disabledContainer;
 
     static ColorScheme fromSeed(const QColor& seed);
+    // The three disabled colours from surface and on-surface.
+    void deriveDisabledColors();
 };
 
 // A colour of the seed's hue at the given tone (CIE L*), with the chroma clipped into sRGB.
