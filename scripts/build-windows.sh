@@ -275,6 +275,11 @@ rm -rf "$wintemp" && mkdir -p "$wintemp"
 for variable in TEMP TMP; do
   "${zh[@]}" "$wine" reg add 'HKCU\Environment' /v $variable /t REG_SZ /d "$(winpath "$wintemp")" /f >/dev/null 2>&1
 done
+# The tests run under wineservers of their own (each test area's TMPDIR differs), which read the
+# registry from the prefix's files: the server that took the change writes them when it ends. Without
+# this the first run after a new prefix finds TEMP on C: and none of the stand-ins.
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
 # Chinese text needs a CJK font in the prefix; line edits draw nothing without Wine's own fonts.
 fonts=$WINEPREFIX/drive_c/windows/Fonts
 mkdir -p "$fonts"
