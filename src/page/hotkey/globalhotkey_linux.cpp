@@ -1,6 +1,4 @@
-// The X11 form of the hotkey grab. Not part of the Windows build.
-#if !defined(Q_OS_WIN) && !defined(_WIN32)
-
+// The X11 form of the hotkey grab (built on Linux only, as every *_linux.cpp).
 #include "page/hotkey/globalhotkey.h"
 #include "page/hotkey/hotkeychord.h"
 
@@ -140,5 +138,3 @@ std::unique_ptr<HotkeyBackend> makeHotkeyBackend()
     }
     return std::make_unique<XcbHotkey>(connection, screens.data->root);
 }
-
-#endif

@@ -1,6 +1,4 @@
-// The Windows form of the hotkey grab. Part of the Windows build only.
-#if defined(_WIN32)
-
+// The Windows form of the hotkey grab (built on Windows only, as every *_windows.cpp).
 #include "page/hotkey/globalhotkey.h"
 #include "page/hotkey/hotkeychord.h"
 
@@ -56,5 +54,3 @@ std::unique_ptr<HotkeyBackend> makeHotkeyBackend()
 {
     return std::make_unique<WindowsHotkey>();
 }
-
-#endif
