@@ -5,6 +5,7 @@
 #include "page/layout/binding.h"
 #include "page/layout/containers.h"
 #include "page/layout/dialogs.h"
+#include "page/layout/textpieces.h"
 #include "theme/themedata.h"
 #include "tools/controllers/configcontroller.h"
 #include "tools/registry.h"
@@ -27,11 +28,7 @@ HotkeyConfigWindow::HotkeyConfigWindow(QWidget* parent)
 
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    auto* label = new QLabel(QStringLiteral("显示/隐藏快捷键:"));
-    QFont font = themeFont();
-    font.setPixelSize(16);
-    label->setFont(font);
-    row->addWidget(label);
+    row->addWidget(optionLabel(QStringLiteral("显示/隐藏快捷键:")));
     hotkeyField = new QKeySequenceEdit;
     hotkeyField->setObjectName(QStringLiteral("hotkeyField"));
     hotkeyField->setMaximumWidth(240);

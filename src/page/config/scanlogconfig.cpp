@@ -3,6 +3,7 @@
 #include "page/config/filefunc.h"
 #include "page/layout/binding.h"
 #include "page/layout/containers.h"
+#include "page/layout/textpieces.h"
 #include "theme/icons.h"
 #include "theme/themedata.h"
 #include "tools/controllers/configcontroller.h"
@@ -24,11 +25,7 @@ ScanLogConfigWindow::ScanLogConfigWindow(QWidget* parent)
     QVBoxLayout* layout = titledPanel(this, QStringLiteral("扫描日志"), 5);
     auto* card = new QWidget;
     auto* row = outlinedCard<QHBoxLayout>(card, QMargins(12, 12, 12, 12));
-    auto* label = new QLabel(QStringLiteral("保存位置:   "));
-    QFont font = themeFont();
-    font.setPixelSize(16);
-    label->setFont(font);
-    row->addWidget(label);
+    row->addWidget(optionLabel(QStringLiteral("保存位置:   ")));
     folderField = new QLineEdit;
     folderField->setObjectName(QStringLiteral("scanLogPathField"));
     folderField->setMaximumWidth(400);

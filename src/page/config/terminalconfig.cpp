@@ -67,11 +67,7 @@ TerminalConfigWindow::TerminalConfigWindow(QWidget* parent)
     const auto pathRow = [&](const QString& label, const QString& key, const QString& name) {
         auto* row = new QHBoxLayout;
         row->setSpacing(0);
-        auto* text = new QLabel(label);
-        QFont font = themeFont();
-        font.setPixelSize(16);
-        text->setFont(font);
-        row->addWidget(text);
+        row->addWidget(optionLabel(label));
         auto* field = new QLineEdit;
         field->setObjectName(name + QStringLiteral("PathField"));
         // 400 wide where the column has room, narrower in a narrow one: the card fits its column.

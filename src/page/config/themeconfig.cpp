@@ -2,6 +2,7 @@
 
 #include "page/layout/binding.h"
 #include "page/layout/containers.h"
+#include "page/layout/textpieces.h"
 #include "theme/themechoice.h"
 #include "theme/themedata.h"
 #include "tools/controllers/configcontroller.h"
@@ -35,15 +36,6 @@ QIcon swatch(const QColor& color)
     return QIcon(pixmap);
 }
 
-QLabel* rowLabel(const QString& text)
-{
-    auto* label = new QLabel(text);
-    QFont font = themeFont();
-    font.setPixelSize(16);
-    label->setFont(font);
-    return label;
-}
-
 ThemeChoice storedChoice(const ConfigController* config)
 {
     return themeChoiceFromRecord(config->configData.value(ConfigController::themeColorKey),
@@ -62,7 +54,7 @@ ThemeConfigWindow::ThemeConfigWindow(QWidget* parent)
 
     auto* colorRow = new QHBoxLayout;
     colorRow->setSpacing(10);
-    colorRow->addWidget(rowLabel(QStringLiteral("主题颜色:")));
+    colorRow->addWidget(optionLabel(QStringLiteral("主题颜色:")));
     colorBox = new QComboBox;
     colorBox->setObjectName(QStringLiteral("themeColorBox"));
     colorBox->setAccessibleName(QStringLiteral("主题颜色"));
@@ -78,7 +70,7 @@ ThemeConfigWindow::ThemeConfigWindow(QWidget* parent)
 
     auto* modeRow = new QHBoxLayout;
     modeRow->setSpacing(20);
-    modeRow->addWidget(rowLabel(QStringLiteral("外观:")));
+    modeRow->addWidget(optionLabel(QStringLiteral("外观:")));
     appearances = new QButtonGroup(this);
     const std::pair<const char*, Appearance> modes[]
         = { { "浅色", Appearance::Light }, { "深色", Appearance::Dark }, { "跟随系统", Appearance::System } };

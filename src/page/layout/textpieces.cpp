@@ -179,3 +179,12 @@ TextLabel* panelTitle(const QString& text, QWidget* parent)
     label->setFont(titleFont());
     return label;
 }
+
+QLabel* optionLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = themeFont();
+    font.setPixelSize(16);
+    label->setFont(font);
+    return label;
+}

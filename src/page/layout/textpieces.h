@@ -102,3 +102,6 @@ public:
 
 // A small title above a panel ("small title style").
 TextLabel* panelTitle(const QString& text, QWidget* parent = nullptr);
+
+// The label in front of a row of the options page, in 16 px text.
+QLabel* optionLabel(const QString& text, QWidget* parent = nullptr);

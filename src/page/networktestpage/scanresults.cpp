@@ -10,8 +10,10 @@
 #include "tools/scandetails.h"
 #include "tools/tasks.h"
 
+#include "page/layout/filedialogs.h"
 #include <QCheckBox>
 #include <QDateTime>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -26,22 +28,15 @@
 
 QCoro::Task<QString> chooseCsvFile(QWidget* parent, QString suggested)
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr);
+    auto* dialog = new QFileDialog(parent ? parent->window() : nullptr);
     dialog->setObjectName(QStringLiteral("saveCsvDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(QStringLiteral("CSV (*.csv)"));
     dialog->setDefaultSuffix(QStringLiteral("csv"));
     dialog->selectFile(QDir::current().filePath(suggested));
-    // Window-modal, and the event loop goes on: no loop of its own.
-    dialog->open();
-    const auto result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (!dialog) {
-        co_return QString();
-    }
-    const QStringList files = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
-    dialog->deleteLater();
-    co_return files.isEmpty() ? QString() : files.first();
+    auto chosen = chosenFile(dialog);
+    co_return co_await std::move(chosen);
 }
 
 QCoro::Task<void> saveCsv(
