@@ -7,24 +7,32 @@
 # ~/.cache/varnek/windows/KEY, KEY naming their versions and Qt's configure line; later runs only build
 # the program. Nothing in the cache is the user's data: removing it costs one long run.
 #
-# Usage: scripts/build-windows.sh [--no-tests] [--no-screen] [--bench]
-# (--bench: afterwards, the start-up benchmark under Wine on a virtual screen.)
+# Usage: scripts/build-windows.sh [--no-tests] [--no-screen] [--bench] [--only REGEX]
+# (--bench: afterwards, the start-up benchmark under Wine on a virtual screen. --only: runs just the
+# tests whose names match, the left-out ones included, and no first screen; for work on a few cases.)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VARNEK_BUILD_DIR:-$root/build}/windows
 run_tests=1
 run_screen=1
 run_bench=0
-for arg in "$@"; do
-  case "$arg" in
+only=
+while [ $# -gt 0 ]; do
+  case "$1" in
     --no-tests) run_tests=0 ;;
     --no-screen) run_screen=0 ;;
     --bench) run_bench=1 ;;
+    --only)
+      [ $# -ge 2 ] || { echo "$0: --only needs a regular expression" >&2; exit 2; }
+      only=$2 run_screen=0
+      shift
+      ;;
     *)
-      echo "usage: $0 [--no-tests] [--no-screen] [--bench]" >&2
+      echo "usage: $0 [--no-tests] [--no-screen] [--bench] [--only REGEX]" >&2
       exit 2
       ;;
   esac
+  shift
 done
 # The one-off Qt build may take more cores than the rest, which is the program and its tests.
 qt_jobs=${VARNEK_QT_JOBS:-$(nproc)}
@@ -297,7 +305,11 @@ if [ "$run_tests" = 1 ]; then
   excluded=$(sed -e 's/#.*//' -e 's/[[:space:]]*$//' -e '/^$/d' -e 's/.*/^&$/' \
     "$root/tests/windows/not-under-wine.txt" | paste -sd'|')
   leave_out=()
-  [ -z "$excluded" ] || leave_out=(-E "$excluded")
+  if [ -n "$only" ]; then
+    leave_out=(-R "$only")
+  elif [ -n "$excluded" ]; then
+    leave_out=(-E "$excluded")
+  fi
   status=0
   (cd "$program" && WINEQT_QPA_PLATFORM=offscreen timeout 1800 "${zh[@]}" ctest --output-on-failure \
     --parallel "$jobs" --timeout 300 "${leave_out[@]}") || status=$?
