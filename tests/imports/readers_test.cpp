@@ -208,18 +208,40 @@ TEST(PuttySessions, BothFormsReadTheirStore)
     EXPECT_EQ(sessions[0].name, "lab one");
     EXPECT_EQ(sessions[0].values.value("HostName"), "127.0.0.5");
 
-    // Windows: a registry key a session, PortNumber a number. QSettings takes the same groups from an
-    // INI file here.
+    // Windows: a registry key a session, PortNumber a number. On Windows the sessions are written to a
+    // key of the test's own in the registry (removed afterwards), never PuTTY's; elsewhere QSettings
+    // takes the same groups from an INI file.
     EXPECT_EQ(puttySessionsLocation(Os::Windows, home.path()),
         "HKEY_CURRENT_USER\\Software\\SimonTatham\\PuTTY\\Sessions");
-    const QString ini = home.filePath("sessions.ini");
+    const QString software = QStringLiteral("HKEY_CURRENT_USER\\Software");
+    const QString testKey
+        = QStringLiteral("VarnekTests/PuttySessions-%1").arg(QCoreApplication::applicationPid());
+    const QString store = hostOs == Os::Windows ? software + u'\\' + QString(testKey).replace(u'/', u'\\')
+                                                : home.filePath("sessions.ini");
+    struct RegistryCleanup {
+        QString software;
+        QString key;
+        ~RegistryCleanup()
+        {
+            if (hostOs == Os::Windows) {
+                QSettings tests(software, QSettings::NativeFormat);
+                tests.remove(key);
+                tests.beginGroup(QStringLiteral("VarnekTests"));
+                const bool empty = tests.allKeys().isEmpty() && tests.childGroups().isEmpty();
+                tests.endGroup();
+                if (empty) {
+                    tests.remove(QStringLiteral("VarnekTests"));
+                }
+            }
+        }
+    } cleanup { software, testKey };
     {
-        QSettings store(ini, QSettings::IniFormat);
-        store.setValue("lab%20two/HostName", "127.0.0.6");
-        store.setValue("lab%20two/PortNumber", 2022);
-        store.setValue("lab%20two/Protocol", "ssh");
+        QSettings writer(store, QSettings::NativeFormat);
+        writer.setValue("lab%20two/HostName", "127.0.0.6");
+        writer.setValue("lab%20two/PortNumber", 2022);
+        writer.setValue("lab%20two/Protocol", "ssh");
     }
-    sessions = readPuttySessions(Os::Windows, ini);
+    sessions = readPuttySessions(Os::Windows, store);
     ASSERT_EQ(sessions.size(), 1);
     EXPECT_EQ(sessions[0].name, "lab two");
     EXPECT_EQ(loginTexts(loginsFromPuttySessions(sessions)), QStringList { "lab two|SSH|127.0.0.6|2022|" });

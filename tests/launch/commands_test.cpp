@@ -92,7 +92,7 @@ protected:
         for (const QString& line : text.split(u'\n')) {
             QStringList words = splitCommandLine(line.trimmed());
             if (!words.isEmpty()) {
-                words[0] = QFileInfo(words[0]).fileName();
+                words[0] = FakePrograms::name(QFileInfo(words[0]).fileName());
                 commands.append(words);
             }
         }
@@ -216,10 +216,11 @@ TEST_F(CommandTextTest, ValuesWithBlanksAndQuotesStayOneWord)
             { "putty.exe", "-telnet", "-l", name, "-P", "2222", host, "-sessionlog", puttyLog(),
                 "-logappend" } },
         { "securecrt ssh", crtSsh,
-            { "SecureCRT", "/SSH2", "/ACCEPTHOSTKEYS", "/AUTH", "password", host, "/p", "2222", "/L", name,
-                "/PASSWORD", password } },
+            { FakePrograms::name("SecureCRT"), "/SSH2", "/ACCEPTHOSTKEYS", "/AUTH", "password", host, "/p",
+                "2222", "/L", name, "/PASSWORD", password } },
         { "xshell ssh", xshellSsh,
-            { "Xshell", "-url", "ssh://" + encodedName + ":" + encodedPassword + "@127.0.0.1:2222" } },
+            { FakePrograms::name("Xshell"), "-url",
+                "ssh://" + encodedName + ":" + encodedPassword + "@127.0.0.1:2222" } },
         { "winscp sftp", winscp("sftp"),
             { "WinSCP.exe", "sftp://" + encodedName + ":" + encodedPassword + "@127.0.0.1:2222",
                 "/newinstance" } },
@@ -234,8 +235,9 @@ TEST_F(CommandTextTest, ValuesWithBlanksAndQuotesStayOneWord)
     fakes.clearCalls();
     runTask(mstscStart(Context(), settings(), "127.0.0.1 ", "", name, password));
     EXPECT_EQ(started(),
-        (QList<QStringList> { { "cmdkey", "/generic:127.0.0.1 ", "/user:" + name, "/pass:" + password },
-            { "mstsc", "/v:127.0.0.1 " } }));
+        (QList<QStringList> {
+            { FakePrograms::name("cmdkey"), "/generic:127.0.0.1 ", "/user:" + name, "/pass:" + password },
+            { FakePrograms::name("mstsc"), "/v:127.0.0.1 " } }));
 }
 
 // The Windows form is the one the product ships; both are built and checked here.

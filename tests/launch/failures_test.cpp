@@ -18,17 +18,17 @@ const QString winSCPFailed = QStringLiteral("启动WinSCP.exe出错,error:");
 const QString mstscFailed = QStringLiteral("保存凭证或启动远程桌面工具出错,error:");
 
 // A start that failed: the launcher's prefix, then the program, the reason (the system's words) and
-// the working directory.
+// the working directory (in the system's form).
 bool notStarted(const QString& message, const QString& prefix, const QString& program)
 {
     return message.startsWith(prefix + "ShellException(" + program + ", error: ")
-        && message.endsWith(", workingDirectory: " + QDir::currentPath() + ")");
+        && message.endsWith(", workingDirectory: " + nativePath(QDir::currentPath()) + ")");
 }
 
 QString exited(const QString& prefix, const QString& program, int code)
 {
     return prefix + "ShellException(" + program + ", exitCode " + QString::number(code)
-        + ", workingDirectory: " + QDir::currentPath() + ")";
+        + ", workingDirectory: " + nativePath(QDir::currentPath()) + ")";
 }
 
 } // namespace
@@ -80,7 +80,7 @@ TEST_F(LaunchTest, RemoteDesktopStopsWhenTheCredentialCannotBeStored)
     fakes.setExitCode("cmdkey", 1);
     runTask(mstscStart(Context(), settings(), "127.0.0.1", "", "admin", testSecret));
     ASSERT_EQ(started().size(), 1);
-    EXPECT_EQ(started()[0].first(), "cmdkey");
+    EXPECT_EQ(started()[0].first(), FakePrograms::name("cmdkey"));
     EXPECT_EQ(errors, QStringList { exited(mstscFailed, "cmdkey", 1) });
 
     errors.clear();

@@ -52,9 +52,10 @@ protected:
         return chosen;
     }
 
-    QString puttyPath() const { return work.filePath(QStringLiteral("app/putty.exe")); }
-    QString puttyLog() const { return work.filePath(QStringLiteral("log/putty.log")); }
-    QString winscpPath() const { return work.filePath(QStringLiteral("app/WinSCP/WinSCP.exe")); }
+    // The bundled clients' places as the launchers give them: in the system's own form.
+    QString puttyPath() const { return nativePath(work.filePath(QStringLiteral("app/putty.exe"))); }
+    QString puttyLog() const { return nativePath(work.filePath(QStringLiteral("log/putty.log"))); }
+    QString winscpPath() const { return nativePath(work.filePath(QStringLiteral("app/WinSCP/WinSCP.exe"))); }
 
     void setConfig(const QString& key, const QVariant& value)
     {

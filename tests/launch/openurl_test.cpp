@@ -45,18 +45,18 @@ TEST(LoginUrl, PrefixRemovedAndWrittenInTheStandardForm)
     }
 }
 
-// The address goes to the desktop's opener; when it answers with a failure, or no address can be made,
-// the user reads "无法打开" and the address.
+// The address goes to the system's handler (the desktop's opener, the shell's open verb); when it
+// answers with a failure, or no address can be made, the user reads "无法打开" and the address.
 TEST_F(LaunchTest, OpenersHandTheAddressToTheSystemAndReportWhatCannotBeOpened)
 {
+    const QString opener = FakePrograms::urlOpener();
     runTask(openHttpUrl(Context(), "http://127.0.0.1", "8080"));
     runTask(openHttpsUrl(Context(), "127.0.0.1", ""));
     EXPECT_EQ(started(),
-        (QList<QStringList> {
-            { "xdg-open", "http://127.0.0.1:8080" }, { "xdg-open", "https://127.0.0.1" } }));
+        (QList<QStringList> { { opener, "http://127.0.0.1:8080" }, { opener, "https://127.0.0.1" } }));
     EXPECT_EQ(errors, QStringList());
 
-    fakes.setExitCode("xdg-open", 4);
+    fakes.setExitCode(opener, 4);
     runTask(openHttpsUrl(Context(), "127.0.0.1", "8443"));
     EXPECT_EQ(errors, QStringList { "无法打开https://127.0.0.1:8443" });
 

@@ -56,23 +56,23 @@ TEST_F(TerminalRunTest, ChecksInOrderThenStartsTheLauncherOfProtocolAndClientTyp
         // No client type: only SSH and Telnet need one.
         { noType, "SSH", notConfigured, {} },
         { noType, "TELNET", notConfigured, {} },
-        { noType, "RDP", {}, "mstsc" },
+        { noType, "RDP", {}, FakePrograms::name("mstsc") },
         { noType, "SFTP", {}, "WinSCP.exe" },
-        { noType, "HTTP", {}, "xdg-open" },
+        { noType, "HTTP", {}, FakePrograms::urlOpener() },
         { noType, "", noProtocol, {} },
         // PuTTY.
         { puttyType, "SSH", {}, "putty.exe" },
         { puttyType, "TELNET", {}, "putty.exe" },
         { puttyType, "SCP", {}, "WinSCP.exe" },
         { puttyType, "FTP", {}, "WinSCP.exe" },
-        { puttyType, "HTTPS", {}, "xdg-open" },
+        { puttyType, "HTTPS", {}, FakePrograms::urlOpener() },
         { puttyType, "未选择", noProtocol, {} },
         { puttyType, "ssh", noProtocol, {} },
         { puttyType, "", noProtocol, {} },
         // SecureCRT: with its path it serves SSH and Telnet; without it nothing starts at all.
-        { crt, "SSH", {}, "SecureCRT" },
-        { crt, "TELNET", {}, "SecureCRT" },
-        { crt, "RDP", {}, "mstsc" },
+        { crt, "SSH", {}, FakePrograms::name("SecureCRT") },
+        { crt, "TELNET", {}, FakePrograms::name("SecureCRT") },
+        { crt, "RDP", {}, FakePrograms::name("mstsc") },
         { crtEmpty, "SSH", noToolPath, {} },
         { crtEmpty, "TELNET", noToolPath, {} },
         { crtEmpty, "RDP", noToolPath, {} },
@@ -84,12 +84,12 @@ TEST_F(TerminalRunTest, ChecksInOrderThenStartsTheLauncherOfProtocolAndClientTyp
         { crtEmpty, "未选择", noToolPath, {} },
         { crtNone, "HTTP", noToolPath, {} },
         // Xshell: its path matters for SSH and Telnet only.
-        { xshell, "SSH", {}, "Xshell" },
-        { xshell, "TELNET", {}, "Xshell" },
+        { xshell, "SSH", {}, FakePrograms::name("Xshell") },
+        { xshell, "TELNET", {}, FakePrograms::name("Xshell") },
         { xshellEmpty, "SSH", noToolPath, {} },
         { xshellNone, "TELNET", noToolPath, {} },
-        { xshellEmpty, "RDP", {}, "mstsc" },
-        { xshellNone, "HTTPS", {}, "xdg-open" },
+        { xshellEmpty, "RDP", {}, FakePrograms::name("mstsc") },
+        { xshellNone, "HTTPS", {}, FakePrograms::urlOpener() },
         // A client type the program does not know.
         { otherType, "SSH", noProtocol, {} },
         { otherType, "TELNET", noProtocol, {} },
@@ -122,13 +122,15 @@ TEST_F(TerminalRunTest, HandsEachLauncherItsInputs)
     EXPECT_EQ(run("putty", "TELNET"),
         (QStringList { "putty.exe", "-telnet", "-l", "admin", "-P", "2323", "127.0.0.1", "-sessionlog",
             puttyLog(), "-logappend" }));
-    EXPECT_EQ(run("SecureCRT", "TELNET"), (QStringList { "SecureCRT", "/TELNET", "127.0.0.1", "2323" }));
+    EXPECT_EQ(run("SecureCRT", "TELNET"),
+        (QStringList { FakePrograms::name("SecureCRT"), "/TELNET", "127.0.0.1", "2323" }));
     EXPECT_EQ(run("Xshell", "TELNET"),
-        (QStringList { "Xshell", "-url", "telnet://admin:" + testSecret + "@127.0.0.1:2323" }));
+        (QStringList {
+            FakePrograms::name("Xshell"), "-url", "telnet://admin:" + testSecret + "@127.0.0.1:2323" }));
     EXPECT_EQ(run("putty", "SCP").value(1), "scp://admin:" + testSecret + "@127.0.0.1:2323");
     EXPECT_EQ(run("putty", "FTP").value(1), "ftp://admin:" + testSecret + "@127.0.0.1:2323");
     EXPECT_EQ(run("putty", "SFTP").value(1), "sftp://admin:" + testSecret + "@127.0.0.1:2323");
-    EXPECT_EQ(run("putty", "HTTP"), (QStringList { "xdg-open", "http://127.0.0.1:2323" }));
+    EXPECT_EQ(run("putty", "HTTP"), (QStringList { FakePrograms::urlOpener(), "http://127.0.0.1:2323" }));
     EXPECT_EQ(errors, QStringList());
 }
 
@@ -140,7 +142,7 @@ TEST_F(TerminalRunTest, ReadsTheSettingsAtEachStart)
     runTask(terminalRun(Context(), settings(), "SSH", "127.0.0.1", "", "", ""));
     setConfig("secureCRTPath", "");
     runTask(terminalRun(Context(), settings(), "SSH", "127.0.0.1", "", "", ""));
-    EXPECT_EQ(startedPrograms(), (QStringList { "putty.exe", "SecureCRT" }));
+    EXPECT_EQ(startedPrograms(), (QStringList { "putty.exe", FakePrograms::name("SecureCRT") }));
     EXPECT_EQ(errors, QStringList { noToolPath });
 }
 
@@ -155,7 +157,7 @@ TEST_F(TerminalRunTest, SerialClientChecksThenStartsPuttyForPuttyAndXshellAndSec
         { noType, notConfigured, {} },
         { crtEmpty, noToolPath, {} },
         { crtNone, noToolPath, {} },
-        { crt, {}, "SecureCRT" },
+        { crt, {}, FakePrograms::name("SecureCRT") },
         { puttyType, {}, "putty.exe" },
         // The Xshell path plays no part: the bundled PuTTY serves.
         { xshellNone, {}, "putty.exe" },
@@ -181,7 +183,8 @@ TEST_F(TerminalRunTest, DirectLaunchersNeedNoClientSettings)
     runTask(mstscStart(Context(), settings(), "127.0.0.1", "", "", ""));
     runTask(winSCPClient(Context(), settings(), "ftp", "127.0.0.1", "", "", ""));
     runTask(openHttpsUrl(Context(), "127.0.0.1", ""));
-    EXPECT_EQ(startedPrograms(), (QStringList { "mstsc", "WinSCP.exe", "xdg-open" }));
+    EXPECT_EQ(startedPrograms(),
+        (QStringList { FakePrograms::name("mstsc"), "WinSCP.exe", FakePrograms::urlOpener() }));
     EXPECT_EQ(errors, QStringList());
 }
 

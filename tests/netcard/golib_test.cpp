@@ -47,7 +47,7 @@ TEST_F(WorkDirTest, MissingLibraryFailsAndIsLookedForAgain)
         loader.getNetCardInfo();
         FAIL() << "no library, yet a result";
     } catch (const GolibError& error) {
-        EXPECT_TRUE(error.message().contains("golib/golib.a")) << error.what();
+        EXPECT_TRUE(error.message().contains(nativePath("golib/golib.a"))) << error.what();
     }
     EXPECT_FALSE(loader.isLoaded());
     // The file is looked for under the working directory at each call until it is there.

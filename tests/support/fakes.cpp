@@ -1,7 +1,10 @@
 #include "fakes.h"
 
+#include "tools/launch/openurl.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,10 +50,13 @@ FakePrograms::FakePrograms()
     setVariable("PATH",
         QDir::toNativeSeparators(directory()).toLocal8Bit() + QDir::listSeparator().toLatin1() + path);
     setVariable("FAKE_RECORD_FILE", QDir::toNativeSeparators(recordFile()).toLocal8Bit());
+    // No test opens a real browser: the shell's open verb is the Windows form's handler.
+    setShellOpener([this](const QString& address) { return shellOpen(address); });
 }
 
 FakePrograms::~FakePrograms()
 {
+    setShellOpener({});
     for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
         if (it.value()) {
             qputenv(it.key().constData(), *it.value());
@@ -80,6 +86,42 @@ QString FakePrograms::path(const QString& program)
     return QDir::toNativeSeparators(QDir(directory()).filePath(file));
 #endif
     return QDir(directory()).filePath(program);
+}
+
+QString FakePrograms::name(const QString& program)
+{
+#ifdef Q_OS_WIN
+    return QFileInfo(path(program)).fileName();
+#endif
+    return program;
+}
+
+QString FakePrograms::urlOpener()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("ShellExecute");
+#endif
+    return QStringLiteral("xdg-open");
+}
+
+// The stand-in of the shell's open verb keeps the stand-in programs' protocol: one line in the record
+// a call, the answer from FAKE_SHELLEXECUTE_EXIT (or its per-call form).
+bool FakePrograms::shellOpen(const QString& address) const
+{
+    const QString program = QStringLiteral("ShellExecute");
+    const qsizetype call = calls(program).size() + 1;
+    QFile record(recordFile());
+    if (record.open(QIODevice::Append)) {
+        const QJsonObject line { { QStringLiteral("program"), program },
+            { QStringLiteral("args"), QJsonArray { address } },
+            { QStringLiteral("cwd"), QDir::toNativeSeparators(QDir::currentPath()) } };
+        record.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+    }
+    const QByteArray perCall = variableName(program, QStringLiteral("EXIT"), int(call));
+    const QByteArray exit = qEnvironmentVariableIsSet(perCall.constData())
+        ? qgetenv(perCall.constData())
+        : qgetenv(variableName(program, QStringLiteral("EXIT"), 0).constData());
+    return exit.toInt() == 0;
 }
 
 bool FakePrograms::place(const QString& program, const QString& target)

@@ -47,6 +47,13 @@ public:
     // The folder holding the stand-ins, and the full path of one of them.
     static QString directory();
     static QString path(const QString& program);
+    // The name a stand-in's calls are recorded under: on Windows every copy ends in ".exe", and a
+    // program found on PATH is started by that file's name.
+    static QString name(const QString& program);
+    // What the record names as the system's handler of web addresses: the stand-in xdg-open on Linux;
+    // on Windows the shell's open verb, which FakePrograms replaces by a stand-in of its own
+    // ("ShellExecute") that records the address and takes its exit code as its answer (0: opened).
+    static QString urlOpener();
     // Puts a stand-in at another path: a link to it (a copy on Windows).
     static bool place(const QString& program, const QString& target);
 
@@ -73,6 +80,7 @@ public:
 
 private:
     void setVariable(const QByteArray& name, const QByteArray& value);
+    bool shellOpen(const QString& address) const;
     QString writeFile(const QByteArray& bytes);
 
     QTemporaryDir m_dir;

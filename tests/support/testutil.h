@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
 
 #include <QCoro/QCoroTask>
@@ -60,6 +61,12 @@ template <typename T> T runTask(QCoro::Task<T> task)
         }
         return std::move(*result);
     }
+}
+
+// A path in the form the program gives paths on this system: with backslashes on Windows.
+inline QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
 }
 
 // Spins the event loop until pred() holds or the time runs out; returns pred().

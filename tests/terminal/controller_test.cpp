@@ -164,7 +164,7 @@ TEST_F(TerminalTest, EmptyPasswordIsStoredEncryptedAndStartsEmpty)
     // Xshell shows what it got: the user without a password.
     config->configData["selectTermType"] = "Xshell";
     controller->startFavourite(Context(), row);
-    EXPECT_EQ(started(1), (Commands { { "Xshell", "-url", "ssh://root@127.0.0.1" } }));
+    EXPECT_EQ(started(1), (Commands { { FakePrograms::name("Xshell"), "-url", "ssh://root@127.0.0.1" } }));
     EXPECT_TRUE(errors.isEmpty());
 }
 

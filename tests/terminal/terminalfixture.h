@@ -93,7 +93,8 @@ protected:
         waitUntil([&] { return calls().size() >= count; });
         return calls();
     }
-    QString log() const { return dir.filePath("log/putty.log"); }
+    // PuTTY's session log as the launcher names it: in the system's form.
+    QString log() const { return nativePath(dir.filePath("log/putty.log")); }
     // PuTTY's words for an SSH login.
     QStringList puttySsh(const QStringList& middle) const
     {

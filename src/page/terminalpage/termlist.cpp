@@ -44,11 +44,11 @@ TermList::TermList(QWidget* parent)
     auto* menu = new QMenu(import);
     menu->setObjectName(QStringLiteral("termImportMenu"));
     menu->addAction(QStringLiteral("从SSH配置导入"), this, [this]() {
-        startDetached(m_controller->importSshConfig(Context(this), QDir::homePath()), "ssh config import");
+        startDetached(m_controller->importSshConfig(Context(this), homeFolder()), "ssh config import");
     });
     menu->addAction(QStringLiteral("从PuTTY会话导入"), this, [this]() {
         startDetached(
-            m_controller->importPuttySessions(Context(this), puttySessionsLocation(hostOs, QDir::homePath())),
+            m_controller->importPuttySessions(Context(this), puttySessionsLocation(hostOs, homeFolder())),
             "putty sessions import");
     });
     import->setMenu(menu);
@@ -62,6 +62,16 @@ TermList::TermList(QWidget* parent)
                 textOf(row, QStringLiteral("icon")) };
         },
         this));
+}
+
+void TermList::setHomeFolder(const QString& folder)
+{
+    m_home = folder;
+}
+
+QString TermList::homeFolder() const
+{
+    return m_home.isEmpty() ? QDir::homePath() : m_home;
 }
 
 void TermList::addItem()

@@ -13,6 +13,11 @@ class TermList : public SavedItemsPanel {
 public:
     explicit TermList(QWidget* parent = nullptr);
 
+    // Where "导入" looks for the user's OpenSSH configuration and PuTTY sessions: the user's home
+    // folder (QDir::homePath() at each import) unless set here. Windows takes the home from the
+    // account, which no variable of a test can change.
+    void setHomeFolder(const QString& folder);
+
 protected:
     void addItem() override;
     void readItems() override;
@@ -21,5 +26,8 @@ protected:
     void removeItem(QVariant id, DialogLayer* dialog) override;
 
 private:
+    QString homeFolder() const;
+
     TerminalController* m_controller;
+    QString m_home;
 };

@@ -24,6 +24,12 @@ QString withoutPrefix(QString host)
     return host;
 }
 
+ShellOpener& shellOpener()
+{
+    static ShellOpener opener;
+    return opener;
+}
+
 int defaultPort(const QString& scheme)
 {
     return scheme == QLatin1String("https") ? 443 : 80;
@@ -35,7 +41,8 @@ QCoro::Task<bool> openWithSystem(QUrl url)
 {
     UrlOpener opener = urlOpenerFor(url, hostOs);
     if (opener.shellOpen) {
-        co_return native::shellOpen(url.toString(QUrl::FullyEncoded));
+        const QString address = url.toString(QUrl::FullyEncoded);
+        co_return shellOpener() ? shellOpener()(address) : native::shellOpen(address);
     }
     try {
         Shell shell;
@@ -67,6 +74,11 @@ QCoro::Task<void> openUrl(Context context, QString scheme, QString host, QString
 }
 
 } // namespace
+
+void setShellOpener(ShellOpener opener)
+{
+    shellOpener() = std::move(opener);
+}
 
 QUrl loginUrl(const QString& scheme, QString host, const QString& port)
 {

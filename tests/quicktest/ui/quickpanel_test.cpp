@@ -49,7 +49,11 @@ protected:
 
     static QString putty() { return QDir(workDir()).filePath(QStringLiteral("app/putty.exe")); }
     static QString winscp() { return QDir(workDir()).filePath(QStringLiteral("app/WinSCP/WinSCP.exe")); }
-    static QString puttyLog() { return QDir(workDir()).filePath(QStringLiteral("log/putty.log")); }
+    // As the launchers name it: in the system's form.
+    static QString puttyLog()
+    {
+        return nativePath(QDir(workDir()).filePath(QStringLiteral("log/putty.log")));
+    }
 
     void fill(const QString& target, const QString& port = {}, const QString& user = {},
         const QString& password = {})
@@ -135,7 +139,12 @@ TEST_F(QuickTestPanel, PortTestChecksItsPortAndRunsUpTo65535)
     click("quickPortTest");
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(Router::instance().depth(), 1);
-    EXPECT_EQ(dialogText("dialogText"), QStringLiteral("检测中..."));
+    // The window opens on "检测中..."; a refused connection may already have come back (at once on
+    // some systems), and then what follows is about port 65535.
+    const QString shown = dialogText("dialogText");
+    EXPECT_TRUE(shown == QStringLiteral("检测中...")
+        || shown.startsWith(QStringLiteral("检测中...\n127.0.0.1 地址上的 65535 端口")))
+        << shown.toStdString();
 }
 
 TEST_F(QuickTestPanel, PortTestWindowShowsTheWholeResultAtTheEndAndClosesByAClickBeside)
@@ -216,14 +225,14 @@ TEST_F(QuickTestPanel, LoginButtonsStartTheirLaunchersWithTheTypedValues)
             { { "putty.exe", "-telnet", "-l", "root", "-P", "2323", loopback, "-sessionlog", log,
                 "-logappend" } } },
         { "quickRdp", {}, "root", secret,
-            { { "cmdkey", "/generic:" + loopback, "/user:root", "/pass:" + secret },
-                { "mstsc", "/v:" + loopback } } },
+            { { FakePrograms::name("cmdkey"), "/generic:" + loopback, "/user:root", "/pass:" + secret },
+                { FakePrograms::name("mstsc"), "/v:" + loopback } } },
         { "quickSftp", {}, "root", secret,
             { { "WinSCP.exe", "sftp://root:" + secret + "@" + loopback + ":22", "/newinstance" } } },
         { "quickScp", "2222", {}, {}, { { "WinSCP.exe", "scp://" + loopback + ":2222", "/newinstance" } } },
         { "quickFtp", {}, {}, {}, { { "WinSCP.exe", "ftp://" + loopback + ":21", "/newinstance" } } },
-        { "quickHttps", {}, {}, {}, { { "xdg-open", "https://" + loopback } } },
-        { "quickHttp", "8080", {}, {}, { { "xdg-open", "http://" + loopback + ":8080" } } },
+        { "quickHttps", {}, {}, {}, { { FakePrograms::urlOpener(), "https://" + loopback } } },
+        { "quickHttp", "8080", {}, {}, { { FakePrograms::urlOpener(), "http://" + loopback + ":8080" } } },
     };
     for (const Case& c : cases) {
         fakes.clearCalls();

@@ -322,8 +322,13 @@ TEST_F(PanelTest, ImportMenuAddsTheHostsOfTheSshConfig)
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
     config.write("Host web\n  HostName 127.0.0.2\n  User www\nHost db\n  HostName 127.0.0.3\n  Port 2222\n");
     config.close();
+    // The home folder is the user's: HOME on Linux; on Windows the account's, so the panel is told.
     const QByteArray oldHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(home.path()));
+    if constexpr (hostOs == Os::Windows) {
+        host->findChild<TermList*>()->setHomeFolder(home.path());
+    } else {
+        qputenv("HOME", QFile::encodeName(home.path()));
+    }
     auto* menu = find<QToolButton>("termImport")->menu();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->actions().size(), 2);
