@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
 
 #include <QCoro/QCoroTask>
@@ -80,3 +81,11 @@ bool processGone(qint64 pid);
 
 // Text in GBK (code page 936), as a Chinese Windows' console programs write it.
 QByteArray gbkBytes(const QString& text);
+// Text as this system's console programs write it: GBK on (Chinese) Windows, UTF-8 on Linux.
+QByteArray consoleBytes(const QString& text);
+
+// A path as the program shows it and as Windows hands it to a program: with backslashes on Windows.
+inline QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
