@@ -296,8 +296,14 @@ for font in /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/wi
 done
 # Qt's offscreen platform, which the tests use, has no font database of Windows': it reads the fonts
 # of one folder (QT_QPA_FONTDIR) and, without one, measures every glyph as a box of the full size, so
-# that no text is as wide as the program's font makes it. The prefix's fonts are the ones.
-export WINEQT_QPA_FONTDIR=$(winpath "$fonts")
+# that no text is as wide as the program's font makes it. The folder holds the program's font alone, in
+# both weights, as on Linux: among Wine's fonts a bitmap face would become the default, which does not
+# grow with the size asked for.
+offscreen_fonts=$build/offscreen-fonts
+mkdir -p "$offscreen_fonts"
+ln -sf /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc \
+  "$offscreen_fonts/"
+export WINEQT_QPA_FONTDIR=$(winpath "$offscreen_fonts")
 # One wineserver for the whole run, kept up between the tests' processes (a new one costs a second);
 # it exits 2 when one already serves this prefix, which is as good.
 "${zh[@]}" "$wineserver" -p30 || [ $? -eq 2 ]
