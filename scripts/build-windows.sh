@@ -294,6 +294,16 @@ mkdir -p "$fonts"
 for font in /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/wine/fonts/*; do
   [ -f "$fonts/$(basename "$font")" ] || cp "$font" "$fonts/"
 done
+# Qt's offscreen platform, which the tests use, has no font database of Windows': it reads the fonts
+# of one folder (QT_QPA_FONTDIR) and, without one, measures every glyph as a box of the full size, so
+# that no text is as wide as the program's font makes it. The folder holds the program's font alone, in
+# both weights, as on Linux: among Wine's fonts a bitmap face would become the default, which does not
+# grow with the size asked for.
+offscreen_fonts=$build/offscreen-fonts
+mkdir -p "$offscreen_fonts"
+ln -sf /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc \
+  "$offscreen_fonts/"
+export WINEQT_QPA_FONTDIR=$(winpath "$offscreen_fonts")
 # One wineserver for the whole run, kept up between the tests' processes (a new one costs a second);
 # it exits 2 when one already serves this prefix, which is as good.
 "${zh[@]}" "$wineserver" -p30 || [ $? -eq 2 ]
@@ -330,7 +340,7 @@ if [ "$run_screen" = 1 ]; then
   shot=$build/first-screen.png
   rm -f "$shot"
   log "starting varnek.exe from the unpacked zip under Wine on a virtual screen"
-  (cd "$unpacked/$name" && env -u WINEPATH -u WINEQT_PLUGIN_PATH -u WINEQT_FORCE_STDERR_LOGGING \
+  (cd "$unpacked/$name" && env -u WINEPATH -u WINEQT_PLUGIN_PATH -u WINEQT_FORCE_STDERR_LOGGING -u WINEQT_QPA_FONTDIR \
     xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" bash -c '
       frame() { import -silent -window root -depth 8 rgb:- 2>/dev/null | md5sum; }
       blank=$(frame)

@@ -95,15 +95,15 @@ TEST_F(QstartTest, StartingAnEntryRunsItsPathWithItsArguments)
 {
     addStored("client", FakePrograms::path("mstsc"), "m", "/v:127.0.0.1 \"a b\"");
     controller->start({}, controller->entries[0]);
-    ASSERT_TRUE(waitUntil([&] { return fakes.calls("mstsc").size() == 1; }));
-    EXPECT_EQ(fakes.calls("mstsc")[0], (QStringList { "/v:127.0.0.1", "a b" }));
+    ASSERT_TRUE(waitUntil([&] { return fakes.startedCalls("mstsc").size() == 1; }));
+    EXPECT_EQ(fakes.startedCalls("mstsc")[0], (QStringList { "/v:127.0.0.1", "a b" }));
 
     // A failing start reaches the error dialog with the runner's text.
     addStored("broken", "/nonexistent/file.txt", "b");
-    fakes.setExitCode("xdg-open", 3);
+    fakes.setExitCode(FakePrograms::opener(), 3);
     controller->start({}, controller->entries[1]);
     ASSERT_TRUE(waitUntil([&] { return !errors.isEmpty(); }));
-    EXPECT_TRUE(
-        errors[0].startsWith("启动程序出错,error:ShellException(xdg-open /nonexistent/file.txt, exitCode 3"))
+    EXPECT_TRUE(errors[0].startsWith("启动程序出错,error:ShellException("
+        + FakePrograms::openCommand("/nonexistent/file.txt") + ", exitCode 3"))
         << errors[0].toStdString();
 }

@@ -137,6 +137,8 @@ TEST_F(SearchBarTest, EveryCommandAndMessage)
     const struct {
         const char* text;
         std::vector<const char*> actions;
+        // What Windows does instead, where its form differs.
+        std::vector<const char*> onWindows = {};
     } cases[] = {
         // The gate: nothing, the search page, or a command word in mixed case that is no command.
         { "", {} },
@@ -155,11 +157,12 @@ TEST_F(SearchBarTest, EveryCommandAndMessage)
         { "cmd ipconfig /all", { "cmmdWindow(ipconfig|/all)" } },
         { "cmd ipconfig  /all", { "cmmdWindow(ipconfig||/all)" } },
         { "cmd ipset office", { "cmmdWindow(ipset|office)" } },
-        // Linux runs the quick test panel's forms of ping and tracert.
-        { "cmd ping 127.0.0.1", { "cmmdWindow(ping|-c|4|127.0.0.1)" } },
-        { "cmd tracert 127.0.0.1", { "cmmdWindow(traceroute|-n|-w|0.3|127.0.0.1)" } },
+        // Linux runs the quick test panel's forms of ping and tracert, Windows runs them as typed.
+        { "cmd ping 127.0.0.1", { "cmmdWindow(ping|-c|4|127.0.0.1)" }, { "cmmdWindow(ping|127.0.0.1)" } },
+        { "cmd tracert 127.0.0.1", { "cmmdWindow(traceroute|-n|-w|0.3|127.0.0.1)" },
+            { "cmmdWindow(tracert|127.0.0.1)" } },
         { "cmd ping -n 2 127.0.0.1", { "cmmdWindow(ping|-n|2|127.0.0.1)" } },
-        { "CMD ping 127.0.0.1", { "cmmdWindow(ping|-c|4|127.0.0.1)" } },
+        { "CMD ping 127.0.0.1", { "cmmdWindow(ping|-c|4|127.0.0.1)" }, { "cmmdWindow(ping|127.0.0.1)" } },
         { "cmd start notepad c:\\a.txt", { "qStartRunner(notepad| c:\\a.txt)" } },
         { "cmd start notepad", { "qStartRunner(notepad|)" } },
         { "cmd START start notepad", { "qStartRunner(start| notepad)" } },
@@ -222,7 +225,7 @@ TEST_F(SearchBarTest, EveryCommandAndMessage)
     };
     for (const auto& c : cases) {
         QStringList expected;
-        for (const char* action : c.actions) {
+        for (const char* action : hostOs == Os::Windows && !c.onWindows.empty() ? c.onWindows : c.actions) {
             expected << QString::fromUtf8(action);
         }
         EXPECT_EQ(run(QString::fromUtf8(c.text)), expected) << c.text;
@@ -236,8 +239,8 @@ TEST_F(SearchBarTest, ProgramLaunchersReachTheStandIns)
     controller->entries = { row({ { "path", FakePrograms::path("mstsc").toUtf8().constData() },
         { "back1", "rdp" }, { "cmmd", "/v:127.0.0.1 \"a b\"" } }) };
     commandGate({}, "qs rdp", [](const QString&) { FAIL(); });
-    ASSERT_TRUE(waitUntil([&] { return fakes.calls("mstsc").size() == 1; }));
-    EXPECT_EQ(fakes.calls("mstsc")[0], (QStringList { "/v:127.0.0.1", "a b" }));
+    ASSERT_TRUE(waitUntil([&] { return fakes.startedCalls("mstsc").size() == 1; }));
+    EXPECT_EQ(fakes.startedCalls("mstsc")[0], (QStringList { "/v:127.0.0.1", "a b" }));
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 

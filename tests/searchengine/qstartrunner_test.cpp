@@ -86,15 +86,20 @@ TEST_F(QstartRunnerTest, LinuxOpensDocumentsAndStartsPrograms)
 
 TEST_F(QstartRunnerTest, FailuresShowTheRunnersError)
 {
-    fakes.setExitCode(QStringLiteral("xdg-open"), 2);
+    fakes.setExitCode(FakePrograms::opener(), 2);
     runTask(qStartRunner({}, QStringLiteral("/nonexistent/file.txt"), QString()));
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith(
-        QStringLiteral("启动程序出错,error:ShellException(xdg-open /nonexistent/file.txt, "
-                       "exitCode 2, workingDirectory: ")))
-        << errors[0].toStdString();
+    EXPECT_EQ(errors[0],
+        QStringLiteral("启动程序出错,error:ShellException(")
+            + FakePrograms::openCommand(QStringLiteral("/nonexistent/file.txt"))
+            + QStringLiteral(", exitCode 2, workingDirectory: ") + nativePath(QDir::currentPath()) + u')');
+}
 
-    // An executable file the system cannot start.
+#ifndef Q_OS_WIN
+// On Linux an executable file is started itself (on Windows cmd's start takes every target, and its
+// failures are its exit code, above).
+TEST_F(QstartRunnerTest, LinuxProgramThatCannotStartShowsTheRunnersError)
+{
     QTemporaryDir dir;
     const QString broken = dir.filePath(QStringLiteral("broken"));
     QFile file(broken);
@@ -104,10 +109,11 @@ TEST_F(QstartRunnerTest, FailuresShowTheRunnersError)
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     runTask(qStartRunner({}, broken, QString()));
-    ASSERT_EQ(errors.size(), 2);
-    EXPECT_TRUE(errors[1].startsWith(QStringLiteral("启动程序出错,error:ShellException(") + broken))
-        << errors[1].toStdString();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("启动程序出错,error:ShellException(") + broken))
+        << errors[0].toStdString();
 }
+#endif
 
 // A path that a starter would read as one of its options is refused before anything starts.
 TEST_F(QstartRunnerTest, PathBeginningWithADashIsRefused)

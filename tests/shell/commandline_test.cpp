@@ -1,6 +1,7 @@
 #include "tools/shell/shell.h"
 
 #include "fakes.h"
+#include "testutil.h"
 
 #include <QDir>
 
@@ -114,11 +115,14 @@ TEST(CommandLine, FindsProgramsOnPathOrTakesPaths)
     EXPECT_EQ(findProgram(QStringLiteral("putty.exe")), FakePrograms::path(QStringLiteral("putty.exe")));
     EXPECT_EQ(findProgram(QStringLiteral("no-such-program-varnek")), QString());
     EXPECT_EQ(findProgram(QString()), QString());
-    EXPECT_EQ(findProgram(QStringLiteral("/opt/x/prog")), QStringLiteral("/opt/x/prog"));
-    EXPECT_EQ(findProgram(QStringLiteral("app/putty.exe"), QStringLiteral("/work/stage")),
-        QStringLiteral("/work/stage/app/putty.exe"));
+    // Paths come back as the system writes them; an absolute one starts at a drive on Windows.
+    const QString root = hostOs == Os::Windows ? QStringLiteral("C:\\") : QStringLiteral("/");
     EXPECT_EQ(
-        findProgram(QStringLiteral("./netsh")), QDir::current().absoluteFilePath(QStringLiteral("./netsh")));
+        findProgram(root + QStringLiteral("opt/x/prog")), nativePath(root + QStringLiteral("opt/x/prog")));
+    EXPECT_EQ(findProgram(QStringLiteral("app/putty.exe"), root + QStringLiteral("work/stage")),
+        nativePath(root + QStringLiteral("work/stage/app/putty.exe")));
+    EXPECT_EQ(findProgram(QStringLiteral("./netsh")),
+        nativePath(QDir::current().absoluteFilePath(QStringLiteral("./netsh"))));
 }
 
 TEST(Platform, ProcessArgumentsInEachSystemsForm)

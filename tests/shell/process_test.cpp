@@ -83,7 +83,7 @@ TEST_F(ProcessTest, RunsInItsWorkingDirectoryAndFindsRelativeProgramsThere)
     EXPECT_EQ(runTask(process.waitForExit()), 0);
     const auto calls = fakes.allCalls();
     ASSERT_EQ(calls.size(), 1);
-    EXPECT_EQ(calls[0].workingDirectory, QDir(FakePrograms::directory()).canonicalPath());
+    EXPECT_EQ(calls[0].workingDirectory, nativePath(QDir(FakePrograms::directory()).canonicalPath()));
     EXPECT_FALSE(runTask(process.start())); // a process runs once
     EXPECT_EQ(process.errorString(), QStringLiteral("already started"));
     EXPECT_FALSE(process.stop());

@@ -39,7 +39,7 @@ protected:
 
 TEST_F(ShellTest, RunsTrimmedNonEmptyLinesInOrder)
 {
-    fakes.setOutput(QStringLiteral("cmd"), QByteArrayLiteral("\xe4\xb8\xad\xe6\x96\x87 out\n"));
+    fakes.setOutput(QStringLiteral("cmd"), consoleBytes(QStringLiteral("中文 out\n")));
     fakes.setStandardError(QStringLiteral("cmd"), QByteArrayLiteral("warning\n"));
     const auto results = runTask(shell.run(QStringLiteral(
         "  netsh interface ip set dns 12 static  \r\n\n \t \n\tcmd /c start \"\" \"C:\\a b\\x.exe\" \n  ")));
@@ -55,10 +55,10 @@ TEST_F(ShellTest, RunsTrimmedNonEmptyLinesInOrder)
 
     const auto calls = fakes.allCalls();
     ASSERT_EQ(calls.size(), 2);
-    EXPECT_EQ(calls[0].program, QStringLiteral("netsh"));
-    EXPECT_EQ(calls[1].program, QStringLiteral("cmd"));
+    EXPECT_EQ(calls[0].program, FakePrograms::name(QStringLiteral("netsh")));
+    EXPECT_EQ(calls[1].program, FakePrograms::name(QStringLiteral("cmd")));
     EXPECT_EQ(calls[1].arguments, QStringList({ "/c", "start", "", "C:\\a b\\x.exe" }));
-    EXPECT_EQ(calls[1].workingDirectory, QDir::currentPath());
+    EXPECT_EQ(calls[1].workingDirectory, nativePath(QDir::currentPath()));
 }
 
 TEST_F(ShellTest, NonZeroExitStopsTheRun)
@@ -117,7 +117,7 @@ TEST_F(ShellTest, WorkingDirectoryAndRelativePrograms)
     runTask(shell.run(QStringLiteral("./netsh a")));
     const auto calls = fakes.allCalls();
     ASSERT_EQ(calls.size(), 1);
-    EXPECT_EQ(calls[0].workingDirectory, QDir(FakePrograms::directory()).canonicalPath());
+    EXPECT_EQ(calls[0].workingDirectory, nativePath(QDir(FakePrograms::directory()).canonicalPath()));
 
     fakes.setExitCode(QStringLiteral("netsh"), 1);
     EXPECT_EQ(failureOf(shell.run(QStringLiteral("netsh"))).toString(),

@@ -69,8 +69,9 @@ FakePrograms::~FakePrograms()
 QString FakePrograms::directory()
 {
 #ifdef Q_OS_WIN
-    // A Windows path with its drive, as the program's own lookups give paths.
-    return QDir::toNativeSeparators(QDir(QStringLiteral(VARNEK_FAKES_DIR)).absolutePath());
+    // A Windows path with its drive, as the program's own lookups give paths (QDir leaves the build's
+    // "/work/..." without one; the file system's own absolute name has it).
+    return QDir::toNativeSeparators(QFileInfo(QStringLiteral(VARNEK_FAKES_DIR)).absoluteFilePath());
 #else
     return QStringLiteral(VARNEK_FAKES_DIR);
 #endif
@@ -242,4 +243,40 @@ QList<QStringList> FakePrograms::calls(const QString& program) const
 void FakePrograms::clearCalls()
 {
     QFile::remove(recordFile());
+}
+
+QList<QStringList> FakePrograms::startedCalls(const QString& program) const
+{
+#ifdef Q_OS_WIN
+    // cmd /c start "" PATH ARGUMENTS...
+    const QStringList start = { QStringLiteral("/c"), QStringLiteral("start"), QString() };
+    QList<QStringList> started;
+    for (const QStringList& arguments : calls(QStringLiteral("cmd"))) {
+        if (arguments.size() > start.size() && arguments.mid(0, start.size()) == start
+            && arguments[start.size()].compare(path(program), Qt::CaseInsensitive) == 0) {
+            started.append(arguments.mid(start.size() + 1));
+        }
+    }
+    return started;
+#else
+    return calls(program);
+#endif
+}
+
+QString FakePrograms::opener()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("cmd");
+#else
+    return QStringLiteral("xdg-open");
+#endif
+}
+
+QString FakePrograms::openCommand(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("cmd /c start \"\" \"") + path + u'"';
+#else
+    return QStringLiteral("xdg-open ") + path;
+#endif
 }

@@ -76,6 +76,16 @@ public:
     QList<QStringList> calls(const QString& program) const;
     void clearCalls();
 
+    // The quick launch's form of this system. On Linux a program is started itself and anything else
+    // goes to xdg-open; on Windows everything goes to cmd's start, which hands the target its arguments
+    // unchanged (the stand-in cmd records what it was given, Windows' own would start the target).
+    // startedCalls: the arguments the stand-in program was started with by its path, either way.
+    QList<QStringList> startedCalls(const QString& program) const;
+    // The stand-in that opens what is not a program, and the command the runner shows for opening a
+    // path through it.
+    static QString opener();
+    static QString openCommand(const QString& path);
+
     QString recordFile() const;
 
 private:

@@ -37,3 +37,12 @@ QByteArray gbkBytes(const QString& text)
     return encoder.encode(text);
 #endif
 }
+
+QByteArray consoleBytes(const QString& text)
+{
+#ifdef Q_OS_WIN
+    return gbkBytes(text);
+#else
+    return text.toUtf8();
+#endif
+}

@@ -87,3 +87,6 @@ bool processGone(qint64 pid);
 
 // Text in GBK (code page 936), as a Chinese Windows' console programs write it.
 QByteArray gbkBytes(const QString& text);
+// Text as this system's console programs write it: GBK on (Chinese) Windows, UTF-8 on Linux.
+QByteArray consoleBytes(const QString& text);
+

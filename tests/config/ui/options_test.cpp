@@ -35,11 +35,13 @@ protected:
         HostTest::TearDown();
     }
 
-    // A start of the program as far as this page is concerned: the record loaded, the page built.
-    void startPage()
+    // A start of the program as far as this page is concerned: the record loaded, the page built, with
+    // the client forms of this system or of the one named.
+    void startPage(Os forms = hostOs)
     {
         delete page;
         config = Registry::put<ConfigController>(ConfigController::tag);
+        config->clientForms = forms;
         runTask(config->initConfigData());
         page = new ConfigPage(config, host.get());
         page->resize(1280, 640);
@@ -226,8 +228,21 @@ TEST_F(OptionsPageTest, FileDialogListsExecutablesWhateverTheirCase)
     andWaitForStore([&]() { dialog->reject(); });
 }
 
-// On Linux the chooser has no ".exe" filter: it lists the files that may be run, and the Xshell choice
-// says it is for Windows only.
+// The Windows form: Xshell is a choice like the others, and the chooser has the ".exe" filter (what it
+// lists: FileDialogListsExecutablesWhateverTheirCase).
+TEST_F(OptionsPageTest, WindowsChooserTakesExeFilesAndXshellIsNotMarked)
+{
+    startPage(Os::Windows);
+    EXPECT_EQ(child<QRadioButton>("termType_Xshell")->text(), "Xshell");
+    QFileDialog* dialog = openXshellBrowse();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->nameFilters(), QStringList { "可执行文件 (*.exe)" });
+    andWaitForStore([&]() { dialog->reject(); });
+}
+
+#ifndef Q_OS_WIN
+// On Linux the chooser has no ".exe" filter: it lists the files that may be run (POSIX rights), and
+// the Xshell choice says it is for Windows only.
 TEST_F(OptionsPageTest, LinuxChooserListsRunnableFilesAndXshellIsMarkedWindowsOnly)
 {
     QTemporaryDir folder;
@@ -247,3 +262,4 @@ TEST_F(OptionsPageTest, LinuxChooserListsRunnableFilesAndXshellIsMarkedWindowsOn
     EXPECT_EQ(listed(dialog, folder.path(), 2), (QStringList { "putty", "SecureCRT" }));
     andWaitForStore([&]() { dialog->reject(); });
 }
+#endif

@@ -77,8 +77,8 @@ TEST_F(QstartPanelTest, LinesShowNamePathAndImageAndAClickStarts)
     EXPECT_EQ(entries().subtitle(0), FakePrograms::path("mstsc"));
     EXPECT_TRUE(entries().showsImage(0));
     entries().click(0);
-    ASSERT_TRUE(waitUntil([&] { return fakes.calls("mstsc").size() == 1; }));
-    EXPECT_EQ(fakes.calls("mstsc")[0], QStringList { "/v:127.0.0.1" });
+    ASSERT_TRUE(waitUntil([&] { return fakes.startedCalls("mstsc").size() == 1; }));
+    EXPECT_EQ(fakes.startedCalls("mstsc")[0], QStringList { "/v:127.0.0.1" });
 }
 
 // A saved entry reads its image again: an image changed on disk in between is shown as it now is, an
@@ -199,8 +199,8 @@ TEST_F(QstartPanelTest, KeysStartAndDeleteTheCurrentRow)
     QTest::keyClick(view, Qt::Key_Home);
     ASSERT_EQ(view->currentIndex().row(), 0);
     QTest::keyClick(view, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return fakes.calls("mstsc").size() == 1; }));
-    EXPECT_EQ(fakes.calls("mstsc")[0], QStringList { "/k" });
+    ASSERT_TRUE(waitUntil([&] { return fakes.startedCalls("mstsc").size() == 1; }));
+    EXPECT_EQ(fakes.startedCalls("mstsc")[0], QStringList { "/k" });
 
     QTest::keyClick(view, Qt::Key_Down);
     ASSERT_EQ(view->currentIndex().row(), 1);
