@@ -199,6 +199,13 @@ if [ ! -f "$host/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNEK_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
 fi
 cmake --build "$host" --target varnek_iconbake --parallel "$jobs" >/dev/null
+# Wine's schannel is a TLS client but cannot load a server's private key: the version check's tests
+# run their test server as a Linux program (tests/about/host/), a project of its own built here too.
+hostserver=$build/host-versionserver
+if [ ! -f "$hostserver/CMakeCache.txt" ]; then
+  cmake -S "$root/tests/about/host" -B "$hostserver" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+fi
+cmake --build "$hostserver" --parallel "$jobs" >/dev/null
 # Qt's own toolchain file chains ours and points CMake at the cached Qt and the host's tools.
 cmake -S "$root" -B "$program" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$cache/qt/lib/cmake/Qt6/qt.toolchain.cmake" \
@@ -206,6 +213,7 @@ cmake -S "$root" -B "$program" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@
   -DSQLite3_INCLUDE_DIR="$cache/sqlite/include" -DSQLite3_LIBRARY="$cache/sqlite/lib/libsqlite3.a" \
   -DGTest_DIR="$cache/gtest/lib/cmake/GTest" -DVARNEK_QCORO_INCLUDE_DIR="$qcoro_include" \
   -DVARNEK_HOST_ICONBAKE="$host/src/varnek_iconbake" \
+  -DVARNEK_HOST_VERSIONSERVER="$hostserver/varnek_versionserver" \
   ${VARNEK_UPDATE_HOST+"-DVARNEK_UPDATE_HOST=$VARNEK_UPDATE_HOST"} >"$build/configure.log" || {
   cat "$build/configure.log"
   exit 1
