@@ -302,6 +302,15 @@ mkdir -p "$fonts"
 for font in /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/wine/fonts/*; do
   [ -f "$fonts/$(basename "$font")" ] || cp "$font" "$fonts/"
 done
+# The offscreen platform of the widget tests reads fonts itself (FreeType), from Qt's lib/fonts unless
+# told otherwise: without this it finds none and every text is measured and drawn without a font. It
+# gets the prefix's outline fonts for text, the ones the program finds under Wine: not Wine's bitmap
+# fonts, which FreeType offers at their few sizes only (a font that asks for no family would be
+# matched to bitmap Courier, and would not grow with its size).
+testfonts=$build/testfonts
+rm -rf "$testfonts" && mkdir -p "$testfonts"
+ln -s "$fonts/NotoSansCJK-Regular.ttc" "$fonts/tahoma.ttf" "$fonts/tahomabd.ttf" "$testfonts/"
+export WINEQT_QPA_FONTDIR=$(winpath "$testfonts")
 # One wineserver for the whole run, kept up between the tests' processes (a new one costs a second);
 # it exits 2 when one already serves this prefix, which is as good.
 "${zh[@]}" "$wineserver" -p30 || [ $? -eq 2 ]
@@ -338,7 +347,7 @@ if [ "$run_screen" = 1 ]; then
   shot=$build/first-screen.png
   rm -f "$shot"
   log "starting varnek.exe from the unpacked zip under Wine on a virtual screen"
-  (cd "$unpacked/$name" && env -u WINEPATH -u WINEQT_PLUGIN_PATH -u WINEQT_FORCE_STDERR_LOGGING \
+  (cd "$unpacked/$name" && env -u WINEPATH -u WINEQT_PLUGIN_PATH -u WINEQT_FORCE_STDERR_LOGGING -u WINEQT_QPA_FONTDIR \
     xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" bash -c '
       frame() { import -silent -window root -depth 8 rgb:- 2>/dev/null | md5sum; }
       blank=$(frame)
