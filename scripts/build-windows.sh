@@ -199,6 +199,13 @@ if [ ! -f "$host/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNEK_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
 fi
 cmake --build "$host" --target varnek_iconbake --parallel "$jobs" >/dev/null
+# Wine's schannel is a TLS client but cannot load a server's private key: the version check's tests
+# run their test server as a Linux program (tests/about/host/), a project of its own built here too.
+hostserver=$build/host-versionserver
+if [ ! -f "$hostserver/CMakeCache.txt" ]; then
+  cmake -S "$root/tests/about/host" -B "$hostserver" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+fi
+cmake --build "$hostserver" --parallel "$jobs" >/dev/null
 # Qt's own toolchain file chains ours and points CMake at the cached Qt and the host's tools.
 cmake -S "$root" -B "$program" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$cache/qt/lib/cmake/Qt6/qt.toolchain.cmake" \
@@ -206,6 +213,7 @@ cmake -S "$root" -B "$program" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@
   -DSQLite3_INCLUDE_DIR="$cache/sqlite/include" -DSQLite3_LIBRARY="$cache/sqlite/lib/libsqlite3.a" \
   -DGTest_DIR="$cache/gtest/lib/cmake/GTest" -DVARNEK_QCORO_INCLUDE_DIR="$qcoro_include" \
   -DVARNEK_HOST_ICONBAKE="$host/src/varnek_iconbake" \
+  -DVARNEK_HOST_VERSIONSERVER="$hostserver/varnek_versionserver" \
   ${VARNEK_UPDATE_HOST+"-DVARNEK_UPDATE_HOST=$VARNEK_UPDATE_HOST"} >"$build/configure.log" || {
   cat "$build/configure.log"
   exit 1
@@ -294,16 +302,17 @@ mkdir -p "$fonts"
 for font in /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/wine/fonts/*; do
   [ -f "$fonts/$(basename "$font")" ] || cp "$font" "$fonts/"
 done
-# Qt's offscreen platform, which the tests use, has no font database of Windows': it reads the fonts
-# of one folder (QT_QPA_FONTDIR) and, without one, measures every glyph as a box of the full size, so
-# that no text is as wide as the program's font makes it. The folder holds the program's font alone, in
-# both weights, as on Linux: among Wine's fonts a bitmap face would become the default, which does not
-# grow with the size asked for.
-offscreen_fonts=$build/offscreen-fonts
-mkdir -p "$offscreen_fonts"
-ln -sf /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc \
-  "$offscreen_fonts/"
-export WINEQT_QPA_FONTDIR=$(winpath "$offscreen_fonts")
+# The offscreen platform of the widget tests reads fonts itself (FreeType) from one folder
+# (QT_QPA_FONTDIR), Qt's lib/fonts unless told otherwise: without it, it finds none and measures every
+# glyph as a box of the full size, so that no text is as wide as the program's font makes it. It gets
+# the outline fonts the program finds under Wine, the CJK font in both weights and Wine's Tahoma: not
+# Wine's bitmap fonts, which FreeType offers at their few sizes only (a font that asks for no family
+# would be matched to bitmap Courier, and would not grow with its size).
+testfonts=$build/testfonts
+rm -rf "$testfonts" && mkdir -p "$testfonts"
+ln -s /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc \
+  "$fonts/tahoma.ttf" "$fonts/tahomabd.ttf" "$testfonts/"
+export WINEQT_QPA_FONTDIR=$(winpath "$testfonts")
 # One wineserver for the whole run, kept up between the tests' processes (a new one costs a second);
 # it exits 2 when one already serves this prefix, which is as good.
 "${zh[@]}" "$wineserver" -p30 || [ $? -eq 2 ]

@@ -147,7 +147,7 @@ TEST_F(VersionCheckTest, SlowAnswerIsAbandonedAtTheDeadline)
 {
     // A document trickling in a byte every 50 ms would take over 10 s.
     server.respondSlowly(document("0.38"), 50);
-    runTask(getVersion(Context(), server.url(), VersionServer::testCa(), std::chrono::milliseconds(500)));
+    runTask(getVersion(Context(), server.url(), server.testCa(), std::chrono::milliseconds(500)));
     EXPECT_TRUE(waitUntil([this]() { return server.clientLeft(); }));
     EXPECT_DOUBLE_EQ(config->latestVersion, 0.0);
     EXPECT_TRUE(notices.isEmpty());

@@ -7,6 +7,9 @@
 #include "tools/controllers/versioncheck.h"
 #include "tools/registry.h"
 #include "versionserver.h"
+#ifdef _WIN32
+#include "hostversionserver_windows.h"
+#endif
 
 #include <QHostAddress>
 #include <QNetworkProxy>
@@ -14,6 +17,22 @@
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
+
+// Under Wine the test process cannot serve TLS: the Windows build's server runs beside it
+// (hostversionserver_windows.h says why). The client, the program's own, is the same.
+#ifdef _WIN32
+using TestVersionServer = HostVersionServer;
+inline QString testServerMissing()
+{
+    return HostVersionServer::missing();
+}
+#else
+using TestVersionServer = VersionServer;
+inline QString testServerMissing()
+{
+    return {};
+}
+#endif
 
 // The test version server, the one "config" controller, and what the version check reports; the
 // check must never report an error.
@@ -23,6 +42,9 @@ protected:
     {
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         ASSERT_TRUE(QSslSocket::supportsSsl()) << "no TLS backend";
+        if (const QString missing = testServerMissing(); !missing.isEmpty()) {
+            GTEST_SKIP() << missing.toStdString();
+        }
         ASSERT_TRUE(server.listen());
         config = Registry::put<ConfigController>(ConfigController::tag);
     }
@@ -43,27 +65,27 @@ protected:
             + R"(","upgradeurl1":")" + url1.toUtf8() + R"(","upgradeurl2":")" + url2.toUtf8() + R"("}})";
     }
 
-    void check() { runTask(getVersion(Context(), server.url(), VersionServer::testCa())); }
+    void check() { runTask(getVersion(Context(), server.url(), server.testCa())); }
     void checkVersion(const QByteArray& version)
     {
         server.respond(200, document(version));
         check();
     }
     // A check against a loopback port where nothing listens.
-    static void checkUnreachable()
+    void checkUnreachable()
     {
         QTcpServer closed;
         ASSERT_TRUE(closed.listen(QHostAddress(QHostAddress::LocalHost), 0));
         const quint16 port = closed.serverPort();
         closed.close();
         runTask(getVersion(
-            Context(), QStringLiteral("https://127.0.0.1:%1/vnk.json").arg(port), VersionServer::testCa()));
+            Context(), QStringLiteral("https://127.0.0.1:%1/vnk.json").arg(port), server.testCa()));
     }
 
     static inline const QString description = QStringLiteral("修复若干问题");
     static inline const QString url1 = QStringLiteral("https://one.example/v.zip");
     static inline const QString url2 = QStringLiteral("https://two.example/v.zip");
 
-    VersionServer server;
+    TestVersionServer server;
     ConfigController* config = nullptr;
 };

@@ -21,6 +21,7 @@ public:
     // Answers 200 with body, one byte every intervalMs.
     void respondSlowly(const QByteArray& body, int intervalMs);
     QString url() const;
+    quint16 port() const { return m_server.serverPort(); }
     int requests() const { return m_requests; }
     QByteArray lastPath() const { return m_lastPath; }
     // Body bytes handed to the connection so far, and whether the client closed it first.
