@@ -32,8 +32,11 @@ TEST(LogFile, RotatesAtAMegabyteKeepingThreeFiles)
     QFile oldest(dir.filePath(QStringLiteral("varnek.log.2")));
     ASSERT_TRUE(oldest.open(QIODevice::ReadOnly));
     EXPECT_TRUE(oldest.readLine().startsWith("001024")) << "the first megabyte is gone";
-    EXPECT_EQ(
-        QFileInfo(newest).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFileDevice::Permissions());
+    if (hostOs == Os::Linux) {
+        // The working directory's log folder on Windows is the user's as that folder is; no rights are set.
+        EXPECT_EQ(QFileInfo(newest).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+            QFileDevice::Permissions());
+    }
 }
 
 TEST(LogFile, FolderFollowsTheStateHomeOnLinuxAndTheWorkingDirectoryOnWindows)

@@ -1,5 +1,6 @@
 // The program itself, started as a user starts it: its command line and its one instance.
 #include "testutil.h"
+#include "tools/platform/platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,12 +48,14 @@ TEST_F(ProgramTest, HelpAndVersionAnswerWithoutADisplay)
     for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" }) {
         environment.remove(QString::fromLatin1(name));
     }
+    // Standard output is text: its lines end in "\r\n" on Windows.
+    const QByteArray lineEnd = hostOs == Os::Windows ? "\r\n" : "\n";
     const struct {
         QStringList arguments;
         QByteArray out;
     } cases[] = {
-        { { QStringLiteral("--version") }, "Varnek " VARNEK_VERSION_TEXT "\n" },
-        { { QStringLiteral("--help") }, "用法: varnek [选项]" },
+        { { QStringLiteral("--version") }, "Varnek " VARNEK_VERSION_TEXT + lineEnd },
+        { { QStringLiteral("--help") }, "用法: varnek [选项]" + lineEnd + "Varnek：" },
     };
     for (const auto& c : cases) {
         auto program = start(c.arguments);
@@ -99,9 +102,16 @@ TEST_F(ProgramTest, TwoStartsAtOnceGiveOneProgram)
     ASSERT_TRUE(c->waitForFinished(10000));
     EXPECT_EQ(c->exitCode(), 0);
     running->terminate();
-    running->waitForFinished(5000);
+    // On Windows the request is a close of its windows, which the offscreen platform has none of.
+    if (!running->waitForFinished(5000)) {
+        running->kill();
+        running->waitForFinished(5000);
+    }
 
-    QFile log(QDir(path("state")).filePath(QStringLiteral("varnek/varnek.log")));
+    // In the state folder on Linux, in the working directory's log folder on Windows.
+    const QString logFolder = hostOs == Os::Windows ? QDir(path("work")).filePath(QStringLiteral("log"))
+                                                    : QDir(path("state")).filePath(QStringLiteral("varnek"));
+    QFile log(QDir(logFolder).filePath(QStringLiteral("varnek.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll().count("handed over to the running program"), 2);
 }

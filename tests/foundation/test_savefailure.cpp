@@ -5,12 +5,12 @@
 #include "tools/context.h"
 #include "tools/database/database.h"
 #include "tools/paths.h"
+#include "unwritable.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace {
 
@@ -80,7 +80,9 @@ TEST_P(SaveFailure, IsReportedAndChangesNothing)
         break;
     }
     case Fault::ReadOnlyFile:
-        if (runsAsRoot()) {
+        // On Windows the rights become the file's read-only attribute, which root under Wine writes
+        // through as root does on Linux.
+        if (!readOnlyFilesRefuseWrites(workDir())) {
             GTEST_SKIP() << "root writes to a read-only file all the same";
         }
         runTask(closeDatabase());

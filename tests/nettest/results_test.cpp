@@ -8,6 +8,7 @@
 #include "tools/csvfile.h"
 #include "tools/ouitable.h"
 #include "tools/registry.h"
+#include "unwritable.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,8 +17,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -84,12 +83,11 @@ TEST(ScanCsv, WrittenWholeOrNotAtAll)
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
     QStringList unwritable { dir.filePath("missing/finds.csv"), dir.filePath("a-file/finds.csv") };
-    if (!runsAsRoot()) {
-        // Root writes into any folder; everyone else is refused by one without write rights.
-        const QString locked = dir.filePath("locked");
-        QDir().mkpath(locked);
-        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-        unwritable << locked + "/finds.csv";
+    // Root writes into any folder (and Wine keeps no folder's access list); everyone else is refused
+    // by one without write rights.
+    const LockedFolder locked(dir.filePath("locked"));
+    if (locked.refusesWrites()) {
+        unwritable << locked.path() + "/finds.csv";
     }
     for (const QString& target : unwritable) {
         const std::optional<QString> error = writeFileAtomically(target, "x");

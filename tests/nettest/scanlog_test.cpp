@@ -1,4 +1,5 @@
 #include "tools/scanlog.h"
+#include "unwritable.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,17 +32,37 @@ TEST(ScanLog, WritesTextAndFindsUnderTheScansTimeAndNeverOverwrites)
     EXPECT_EQ(contents(dir.filePath("scan-20261225-090507.txt")), text.toUtf8());
 }
 
-TEST(ScanLog, AFolderThatIsGoneOrCannotBeWrittenSaysSoAndLeavesNothing)
+TEST(ScanLog, AFolderThatIsGoneOrIsAFileSaysSoAndLeavesNothing)
 {
     QTemporaryDir dir;
-    const QString gone = dir.filePath("deleted");
-    const QString message = writeScanLog(gone, QDateTime::currentDateTime(), QStringLiteral("x"));
-    EXPECT_TRUE(message.contains(QStringLiteral("不存在"))) << message.toStdString();
-    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    QFile plain(dir.filePath("a-file"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    for (const QString& folder : { dir.filePath("deleted"), plain.fileName() }) {
+        const QString message = writeScanLog(folder, QDateTime::currentDateTime(), QStringLiteral("x"));
+        EXPECT_EQ(message, QStringLiteral("扫描日志文件夹 %1 不存在").arg(QDir::toNativeSeparators(folder)));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList { "a-file" });
+}
 
+TEST(ScanLog, AFolderThatCannotBeWrittenSaysSoAndLeavesNothing)
+{
+#ifdef Q_OS_WIN
+    QTemporaryDir dir;
+    const LockedFolder locked(dir.filePath("locked"));
+    if (!locked.refusesWrites()) {
+        GTEST_SKIP() << LockedFolder::whyNotRefused().toStdString();
+    }
+    const QString folder = locked.path();
+#else
     // Not even root may create files in sysfs.
-    const QString refused
-        = writeScanLog(QStringLiteral("/sys"), QDateTime::currentDateTime(), QStringLiteral("x"));
-    EXPECT_TRUE(refused.startsWith(QStringLiteral("扫描日志无法写入文件夹 /sys:"))) << refused.toStdString();
-    EXPECT_TRUE(QDir(QStringLiteral("/sys")).entryList({ QStringLiteral("scan-*") }).isEmpty());
+    const QString folder = QStringLiteral("/sys");
+#endif
+    const QString refused = writeScanLog(folder, QDateTime::currentDateTime(), QStringLiteral("x"));
+    EXPECT_TRUE(refused.startsWith(
+        QStringLiteral("扫描日志无法写入文件夹 %1:").arg(QDir::toNativeSeparators(folder))))
+        << refused.toStdString();
+    EXPECT_TRUE(
+        QDir(folder).entryList({ QStringLiteral("scan-*") }, QDir::AllEntries | QDir::Hidden).isEmpty());
 }

@@ -20,12 +20,15 @@ TEST_F(ScanTest, ScansLeaveTheirLogInTheChosenFolder)
     ASSERT_TRUE(waitUntil([&] { return folder.entryList({ "scan-*.txt" }).size() == 1; }));
     const QStringList csv = folder.entryList({ "scan-*.csv" });
     ASSERT_EQ(csv.size(), 1);
-    QFile finds(folder.filePath(csv[0]));
-    ASSERT_TRUE(finds.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(finds.readAll().contains("127.0.0.2," + QByteArray::number(listener->serverPort())));
-    QFile text(folder.filePath(folder.entryList({ "scan-*.txt" })[0]));
-    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(text.readAll()), controller->outputText());
+    {
+        // Closed before the folder is removed below: Windows removes no file that is open.
+        QFile finds(folder.filePath(csv[0]));
+        ASSERT_TRUE(finds.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(finds.readAll().contains("127.0.0.2," + QByteArray::number(listener->serverPort())));
+        QFile text(folder.filePath(folder.entryList({ "scan-*.txt" })[0]));
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(text.readAll()), controller->outputText());
+    }
     // Stopping afterwards writes nothing more for the scan that ended.
     controller->stopScan();
     EXPECT_EQ(folder.entryList({ "scan-*.txt" }).size(), 1);

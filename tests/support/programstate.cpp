@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -89,12 +90,11 @@ void flushDeletes()
 void drainEvents()
 {
     // A queued call is delivered after everything posted before it; window-system events are handled
-    // in the round that follows.
-    bool delivered = false;
-    QTimer::singleShot(0, [&delivered]() { delivered = true; });
-    while (!delivered) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
+    // in the round that follows. The call quits a loop of its own: on Windows a round of processEvents()
+    // that delivers it first thing then waits for more, which may never come.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
     QCoreApplication::processEvents();
 }
 

@@ -15,8 +15,6 @@
 #include "tools/registry.h"
 #include "tools/tasks.h"
 
-#include <QEventLoop>
-
 void registerControllers()
 {
     Registry::put<CommandHistory>(CommandHistory::tag);
@@ -39,7 +37,7 @@ void startProgram(Context context)
 
 namespace {
 
-QCoro::Task<void> closeQuietly(bool* done)
+QCoro::Task<void> closeQuietly()
 {
     try {
         auto close = closeDatabase();
@@ -47,7 +45,6 @@ QCoro::Task<void> closeQuietly(bool* done)
     } catch (const std::exception& error) {
         qCWarning(lcDatabase, "database close failed (%s)", typeid(error).name());
     }
-    *done = true;
 }
 
 } // namespace
@@ -55,12 +52,9 @@ QCoro::Task<void> closeQuietly(bool* done)
 void stopProgram()
 {
     // The close is queued behind everything issued before it. The main loop has ended by now, so the
-    // answer is waited for here.
-    bool done = false;
-    closeQuietly(&done);
-    QEventLoop loop;
-    while (!done) {
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    // answer is waited for here, in a loop that the task's end quits: a loop of processEvents() until
+    // a flag is set never ends on Windows when the answer comes in the round's first delivery of
+    // posted events, which does not count as work done, so the round then waits for more.
+    QCoro::waitFor(closeQuietly());
     Registry::clear();
 }

@@ -1,6 +1,7 @@
 #include "tools/desktop/logfile.h"
 
 #include "tools/desktop/logcategories.h"
+#include "tools/platform/native.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,10 +24,11 @@ void LogFile::write(const QByteArray& line)
     // never grows beyond it.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!m_file.isOpen()) {
-            if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            // Another start of the program appends to the same file while it hands over.
+            if (!native::openForAppending(m_file, m_path)) {
                 return;
             }
-            m_file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
         }
         if (m_file.size() == 0 || m_file.size() + line.size() + 1 <= maxBytes) {
             break;

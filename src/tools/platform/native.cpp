@@ -1,5 +1,7 @@
 #include "tools/platform/native.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStringDecoder>
 
@@ -7,6 +9,8 @@
 // shellapi.h needs windows.h before it.
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
 #else
 #include <QAbstractEventDispatcher>
@@ -75,6 +79,27 @@ quint64 raiseOpenFileLimit()
 uint userId()
 {
     return 0;
+}
+
+bool openForAppending(QFile& file, const QString& path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t*>(native.utf16()), FILE_APPEND_DATA,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+        nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_APPEND | _O_BINARY | _O_WRONLY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        return false;
+    }
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        _close(fd);
+        return false;
+    }
+    return true;
 }
 
 bool shellOpen(const QString& target)
@@ -149,6 +174,12 @@ bool endProcess(qint64 pid)
 bool shellOpen(const QString&)
 {
     return false;
+}
+
+bool openForAppending(QFile& file, const QString& path)
+{
+    file.setFileName(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Append);
 }
 
 void loadFontConfiguration()

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+class QFile;
 class QProcess;
 
 namespace native {
@@ -38,6 +39,12 @@ void loadFontConfiguration();
 // descriptors to the hard one; nothing on Windows, where sockets are not bound by such a limit).
 // Returns the limit in force afterwards, or 0 where there is none to tell.
 quint64 raiseOpenFileLimit();
+
+// Opens file on path (made when missing) so that each write lands whole at its end, also while other
+// processes append to it: O_APPEND elsewhere (QIODevice::Append), a handle with the right to append
+// alone on Windows, where Qt's Append only starts at the end and a second writer overwrites the first.
+// Others may read, write and rename it meanwhile (the log is rotated by whichever process fills it).
+bool openForAppending(QFile& file, const QString& path);
 
 // The user this process runs as (getuid; 0 on Windows, where files have no owner number).
 uint userId();

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -93,7 +94,8 @@ TEST_F(ScanTest, ResultsTableFilledByAScanSortedAndExported)
     results->setFileChooser([&](QWidget*, const QString&) { return blocked; });
     results->exportFinds();
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith("导出文件出错,无法写入 " + blocked)) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].startsWith("导出文件出错,无法写入 " + QDir::toNativeSeparators(blocked)))
+        << errors[0].toStdString();
     EXPECT_FALSE(QFile::exists(blocked));
 
     // The output window is as it was.
