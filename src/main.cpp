@@ -1,6 +1,7 @@
 #include "programmain.h"
+#include "tools/platform/native.h"
 
 int main(int argc, char** argv)
 {
-    return runProgram(argc, argv);
+    return native::finishProcess(runProgram(argc, argv));
 }

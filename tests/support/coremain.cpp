@@ -1,4 +1,5 @@
 #include "programstate.h"
+#include "tools/platform/native.h"
 
 #include <QStandardPaths>
 #ifdef QT_GUI_LIB
@@ -18,12 +19,17 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QStandardPaths::setTestModeEnabled(true);
+    int result = 0;
+    {
 #ifdef QT_GUI_LIB
-    QGuiApplication app(argc, argv);
+        QGuiApplication app(argc, argv);
 #else
-    QCoreApplication app(argc, argv);
+        QCoreApplication app(argc, argv);
 #endif
-    ::testing::InitGoogleMock(&argc, argv);
-    installProgramStateReset();
-    return RUN_ALL_TESTS();
+        ::testing::InitGoogleMock(&argc, argv);
+        installProgramStateReset();
+        result = RUN_ALL_TESTS();
+    }
+    // Ends as the program ends.
+    return native::finishProcess(result);
 }

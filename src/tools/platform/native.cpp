@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QStringDecoder>
 
+#include <cstdio>
+
 #ifdef Q_OS_WIN
 // shellapi.h needs windows.h before it.
 #include <windows.h>
@@ -110,6 +112,14 @@ bool shellOpen(const QString& target)
     return result > 32;
 }
 
+int finishProcess(int exitCode)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), UINT(exitCode));
+    return exitCode;
+}
+
 #else
 
 unsigned oemCodePage()
@@ -200,6 +210,13 @@ void loadFontConfiguration()
 uint userId()
 {
     return uint(getuid());
+}
+
+int finishProcess(int exitCode)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return exitCode;
 }
 
 quint64 raiseOpenFileLimit()

@@ -46,6 +46,14 @@ quint64 raiseOpenFileLimit();
 // Others may read, write and rename it meanwhile (the log is rotated by whichever process fills it).
 bool openForAppending(QFile& file, const QString& path);
 
+// What main returns once the program has closed everything of its own (its window, database, log and
+// instance lock): the exit code, after standard output and error are flushed. On Windows the process
+// ends here and now (TerminateProcess on itself): the MinGW runtime's exit runs Qt's thread-local
+// destructors after Qt6Core is unloaded, and one of them can wait on a lock forever, so that a program
+// whose window has closed would stay behind (and take the next start's hand-over). Elsewhere it
+// returns the code and the process exits as usual.
+int finishProcess(int exitCode);
+
 // The user this process runs as (getuid; 0 on Windows, where files have no owner number).
 uint userId();
 

@@ -1,5 +1,6 @@
 #include "page/layout/router.h"
 #include "programstate.h"
+#include "tools/platform/native.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -15,10 +16,15 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    ::testing::InitGoogleMock(&argc, argv);
-    // Pages and dialogs left open go, and the router forgets its host.
-    addProgramStateReset([]() { Router::instance().reset(); });
-    installProgramStateReset();
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        ::testing::InitGoogleMock(&argc, argv);
+        // Pages and dialogs left open go, and the router forgets its host.
+        addProgramStateReset([]() { Router::instance().reset(); });
+        installProgramStateReset();
+        result = RUN_ALL_TESTS();
+    }
+    // Ends as the program ends.
+    return native::finishProcess(result);
 }
