@@ -329,9 +329,13 @@ if [ "$run_tests" = 1 ]; then
   elif [ -n "$excluded" ]; then
     leave_out=(-E "$excluded")
   fi
+  # A case that fails is run once more, and fails the run only when it fails again: in a new prefix,
+  # under the whole suite's load, Wine has once failed one of a hundred simultaneous process starts
+  # (shell.ProcessTest.ManyShortProcessesLeaveNothingBehind), which never came back in later runs.
+  # The first failure's output stays in the log above the second run's.
   status=0
   (cd "$program" && WINEQT_QPA_PLATFORM=offscreen timeout 1800 "${zh[@]}" ctest --output-on-failure \
-    --parallel "$jobs" --timeout 300 "${leave_out[@]}") || status=$?
+    --parallel "$jobs" --timeout 300 --repeat until-pass:2 "${leave_out[@]}") || status=$?
   log "Windows suite ran in $(elapsed $t)"
   [ $status -eq 0 ] || exit $status
 fi

@@ -132,13 +132,16 @@ TEST_F(ProcessTest, ManyShortProcessesLeaveNothingBehind)
     ASSERT_TRUE(netsh.resolve());
     EXPECT_EQ(netsh.path, FakePrograms::path(QStringLiteral("netsh")));
     std::vector<QCoro::Task<bool>> starts;
+    std::vector<Process*> processes;
     for (int i = 0; i < count; ++i) {
         auto* process = new Process(netsh, &owner);
         QObject::connect(process, &Process::finished, [&](int code) { exited += code == 0 ? 1 : 0; });
+        processes.push_back(process);
         starts.push_back(process->start());
     }
-    for (auto& start : starts) {
-        EXPECT_TRUE(runTask(std::move(start)));
+    for (int i = 0; i < count; ++i) {
+        EXPECT_TRUE(runTask(std::move(starts[size_t(i)])))
+            << "start " << i << ": " << processes[size_t(i)]->errorString().toStdString();
     }
     EXPECT_TRUE(waitUntil([&] { return exited == count; }, 30000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
