@@ -1,5 +1,4 @@
-#include "hosttest.h"
-#include "page/config.h"
+#include "configpagetest.h"
 #include "page/config/hotkeyconfig.h"
 #include "page/hotkey/globalhotkey.h"
 #include "page/hotkey/hotkeychord.h"
@@ -71,15 +70,11 @@ TEST(HotkeyChord, StoredTextsAndTheirGrabs)
     }
 }
 
-class HotkeyPageTest : public HostTest {
+class HotkeyPageTest : public ConfigPageTest {
 protected:
     void startPage()
     {
-        config = Registry::put<ConfigController>(ConfigController::tag);
-        runTask(config->initConfigData());
-        page = new ConfigPage(config, host.get());
-        page->resize(1280, 640);
-        page->show();
+        ConfigPageTest::startPage();
         field = page->findChild<QKeySequenceEdit*>(QStringLiteral("hotkeyField"));
         ASSERT_NE(field, nullptr);
     }
@@ -88,15 +83,12 @@ protected:
         GlobalHotkey::instance().clear();
         HostTest::TearDown();
     }
-    Row storedRow() { return runTask(queryDataFromTableWhere(QVariantList { 1 })); }
     void type(QKeyCombination chord)
     {
         field->setKeySequence(QKeySequence(chord));
         Q_EMIT field->editingFinished();
     }
 
-    ConfigController* config = nullptr;
-    ConfigPage* page = nullptr;
     QKeySequenceEdit* field = nullptr;
 };
 

@@ -1,5 +1,4 @@
-#include "hosttest.h"
-#include "page/config.h"
+#include "configpagetest.h"
 #include "page/config/filefunc.h"
 
 #include "page/layout/router.h"
@@ -27,7 +26,7 @@
 
 #include <memory>
 
-class OptionsPageTest : public HostTest {
+class OptionsPageTest : public ConfigPageTest {
 protected:
     void TearDown() override
     {
@@ -35,18 +34,8 @@ protected:
         HostTest::TearDown();
     }
 
-    // A start of the program as far as this page is concerned: the record loaded, the page built, with
-    // the client forms of this system or of the one named.
-    void startPage(Os forms = hostOs)
-    {
-        delete page;
-        config = Registry::put<ConfigController>(ConfigController::tag);
-        config->clientForms = forms;
-        runTask(config->initConfigData());
-        page = new ConfigPage(config, host.get());
-        page->resize(1280, 640);
-        page->show();
-    }
+    // A new start of the program as far as this page is concerned: the record loaded again from the
+    // database, the page built anew.
     void restart()
     {
         delete page;
@@ -62,13 +51,6 @@ protected:
         return found;
     }
 
-    // Runs an action of the page and waits until the record has been stored.
-    void andWaitForStore(const std::function<void()>& action)
-    {
-        QSignalSpy updates(config, &Controller::updated);
-        action();
-        ASSERT_TRUE(waitUntil([&]() { return updates.count() > 0; })) << "nothing stored";
-    }
     // Presses the Xshell row's "浏览" and waits for the file dialog (null when none shows).
     QFileDialog* openXshellBrowse()
     {
@@ -96,13 +78,10 @@ protected:
         shown.sort(Qt::CaseInsensitive);
         return shown;
     }
-    Row storedRow() { return runTask(queryDataFromTableWhere(QVariantList { 1 })); }
 
     void saveRecord(const Row& row) { runTask(saveData(Context(), QStringLiteral("configdata"), row)); }
 
     QTemporaryDir dir;
-    ConfigController* config = nullptr;
-    ConfigPage* page = nullptr;
 };
 
 TEST_F(OptionsPageTest, FreshDatabaseShowsNoChoiceAndEmptyPaths)

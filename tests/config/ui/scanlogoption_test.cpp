@@ -1,5 +1,4 @@
-#include "hosttest.h"
-#include "page/config.h"
+#include "configpagetest.h"
 #include "page/config/filefunc.h"
 #include "testutil.h"
 #include "tools/controllers/configcontroller.h"
@@ -14,32 +13,14 @@
 
 #include <gtest/gtest.h>
 
-class ScanLogOptionTest : public HostTest {
+class ScanLogOptionTest : public ConfigPageTest {
 protected:
     void TearDown() override
     {
         setFolderPicker({});
         HostTest::TearDown();
     }
-    void startPage()
-    {
-        config = Registry::put<ConfigController>(ConfigController::tag);
-        runTask(config->initConfigData());
-        page = new ConfigPage(config, host.get());
-        page->resize(1280, 640);
-        page->show();
-    }
-    void andWaitForStore(const std::function<void()>& action)
-    {
-        QSignalSpy updates(config, &Controller::updated);
-        action();
-        ASSERT_TRUE(waitUntil([&]() { return updates.count() > 0; })) << "nothing stored";
-    }
-    Row storedRow() { return runTask(queryDataFromTableWhere(QVariantList { 1 })); }
     QLineEdit* field() { return page->findChild<QLineEdit*>(QStringLiteral("scanLogPathField")); }
-
-    ConfigController* config = nullptr;
-    ConfigPage* page = nullptr;
 };
 
 TEST_F(ScanLogOptionTest, ChosenFolderIsStoredACancelKeepsItAndClearStoresNone)

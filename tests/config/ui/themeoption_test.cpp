@@ -1,5 +1,4 @@
-#include "hosttest.h"
-#include "page/config.h"
+#include "configpagetest.h"
 #include "testutil.h"
 #include "theme/icons.h"
 #include "theme/themechoice.h"
@@ -61,25 +60,13 @@ TEST(ThemeChoice, DarkSchemeIsTheLightOnesPalettesAtDarkTones)
     }
 }
 
-class ThemeOptionTest : public HostTest {
+class ThemeOptionTest : public ConfigPageTest {
 protected:
     void TearDown() override
     {
         applyThemeChoice({ defaultSeed, Appearance::Light });
         HostTest::TearDown();
     }
-    void startPage()
-    {
-        config = Registry::put<ConfigController>(ConfigController::tag);
-        runTask(config->initConfigData());
-        page = new ConfigPage(config, host.get());
-        page->resize(1280, 640);
-        page->show();
-    }
-    Row storedRow() { return runTask(queryDataFromTableWhere(QVariantList { 1 })); }
-
-    ConfigController* config = nullptr;
-    ConfigPage* page = nullptr;
 };
 
 TEST_F(ThemeOptionTest, DarkIsShownAtOnceEverywhereAndStored)
@@ -133,6 +120,7 @@ TEST_F(ThemeOptionTest, DarkIsShownAtOnceEverywhereAndStored)
     EXPECT_EQ(themeColors().surface, darkSchemeFromSeed(QColor(0x00, 0x96, 0x88)).surface);
 
     delete page;
+    page = nullptr;
     Registry::clear();
     startPage();
     EXPECT_TRUE(page->findChild<QRadioButton*>(QStringLiteral("appearance_dark"))->isChecked());
