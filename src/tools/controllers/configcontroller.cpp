@@ -74,40 +74,38 @@ QCoro::Task<void> ConfigController::upDataConfigPage(Context context)
     }
 }
 
-QCoro::Task<void> ConfigController::chooseTermType(Context context, int index)
+QCoro::Task<void> ConfigController::storeWith(Context context, Row changes)
 {
-    configData.insert(termTypeKey, termTypes.value(index));
+    for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
+        configData.insert(change.key(), change.value());
+    }
     auto store = upDataConfigPage(std::move(context));
     co_await std::move(store);
+}
+
+QCoro::Task<void> ConfigController::chooseTermType(Context context, int index)
+{
+    return storeWith(std::move(context), { { termTypeKey, termTypes.value(index) } });
 }
 
 QCoro::Task<void> ConfigController::setClientPath(Context context, QString key, QString path)
 {
-    configData.insert(key, path.isNull() ? QVariant() : QVariant(path));
-    auto store = upDataConfigPage(std::move(context));
-    co_await std::move(store);
+    return storeWith(std::move(context), { { key, path.isNull() ? QVariant() : QVariant(path) } });
 }
 
 QCoro::Task<void> ConfigController::setHotkey(Context context, QString text)
 {
-    configData.insert(hotkeyKey, text);
-    auto store = upDataConfigPage(std::move(context));
-    co_await std::move(store);
+    return storeWith(std::move(context), { { hotkeyKey, text } });
 }
 
 QCoro::Task<void> ConfigController::setTheme(Context context, QString color, QString mode)
 {
-    configData.insert(themeColorKey, color);
-    configData.insert(themeModeKey, mode);
-    auto store = upDataConfigPage(std::move(context));
-    co_await std::move(store);
+    return storeWith(std::move(context), { { themeColorKey, color }, { themeModeKey, mode } });
 }
 
 QCoro::Task<void> ConfigController::setScanLogFolder(Context context, QString folder)
 {
-    configData.insert(scanLogPathKey, folder);
-    auto store = upDataConfigPage(std::move(context));
-    co_await std::move(store);
+    return storeWith(std::move(context), { { scanLogPathKey, folder } });
 }
 
 QCoro::Task<void> ConfigController::loadReadme()

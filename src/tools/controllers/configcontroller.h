@@ -54,6 +54,8 @@ public:
     QCoro::Task<void> setTheme(Context context, QString color, QString mode);
     // The scan log folder; "" for none.
     QCoro::Task<void> setScanLogFolder(Context context, QString folder);
+    // What each of them does: sets these keys of the record, then stores the whole record.
+    QCoro::Task<void> storeWith(Context context, Row changes);
 
     void upDataAboutPage() { update({ QStringLiteral("about") }); }
 
